@@ -1,0 +1,54 @@
+#pragma once
+
+#include "foundation/FObject.h"
+
+// Owning list of pointers behind every collection. Grows by 10 slots; index
+// access outside the range gives null.
+template <class T>
+class FListTemp : public FObject {
+public:
+    FListTemp() = default;
+    ~FListTemp() override { Clear(); }
+
+    void Add(T* item)
+    {
+        if (count >= capacity) {
+            capacity += growStep;
+            T** grown = new T*[capacity];
+            for (int i = 0; i < count; ++i)
+                grown[i] = items[i];
+            delete[] items;
+            items = grown;
+        }
+        items[count++] = item;
+    }
+
+    T* GetAt(int i) const
+    {
+        if (items == nullptr || i < 0 || i >= count)
+            return nullptr;
+        return items[i];
+    }
+
+    int Count() const { return count; }
+    int Capacity() const { return capacity; }
+
+    void Clear()
+    {
+        if (ownsItems) {
+            for (int i = 0; i < count; ++i)
+                delete items[i];
+        }
+        delete[] items;
+        items = nullptr;
+        count = 0;
+        capacity = 0;
+    }
+
+private:
+    bool ownsItems = true;
+    T** items = nullptr;
+    int count = 0;
+    int growStep = 10;
+    int capacity = 0;
+};

@@ -1,0 +1,8 @@
+#pragma once
+
+// The seam between the foundation and the operating system. Every primitive
+// takes CP932 Windows paths and gives Windows results. Two implementations:
+// platform/win32 (the real API) and platform/posix (the stand-in machine).
+// Each group of primitives has a header of its own; this one includes them all.
+
+#include "platform/Files.h"

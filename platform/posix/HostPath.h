@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Windows paths on the stand-in machine. Drive C: is the prefix's drive_c/,
+// drive Z: is the host's /. Lookup ignores ASCII letter case per component, as
+// Windows does; host names are UTF-8, the program's are CP932.
+namespace platform::posix {
+
+// A full Windows path, resolved against the current folder, without "." and
+// ".." components. Components are UTF-8.
+struct WinPath {
+    char drive = 'C';  // upper case
+    std::vector<std::string> parts;
+};
+
+// Parses a CP932 path ("C:\a\b", "\a", "a\b", "C:a"; '\' and '/' both separate).
+// False for an empty path, a drive the machine does not have, a network path,
+// bytes that are not CP932, or a name Windows cannot hold (<>:"|?* and controls).
+bool ParseWinPath(const char* path, WinPath& out);
+// "C:\a\b" in CP932 ("C:\" for the root); false when a name has no CP932 form.
+bool FormatWinPath(const WinPath& path, std::string& out);
+
+// The host path of a Windows path. Existing components are matched ignoring
+// case; the first missing one and everything after it are kept as given.
+std::string ToHostPath(const WinPath& path);
+bool ToHostPath(const char* path, std::string& host);
+// The Windows path of a host path: drive C: inside drive_c/, else drive Z:.
+bool FromHostPath(const std::string& host, WinPath& out);
+
+// The process's current folder, kept by the machine.
+WinPath CurrentDir();
+void SetCurrentDirPath(const WinPath& path);
+
+// Keeps the name lookup's folder index in step with the machine's own changes.
+void NoteCreated(const std::string& host);
+void NoteRemoved(const std::string& host);
+
+// ASCII upper-casing, as the machine compares names.
+std::string FoldCase(const std::string& name);
+
+}  // namespace platform::posix

@@ -1,0 +1,39 @@
+#include "platform/posix/Machine.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace platform::posix {
+namespace {
+
+void MakeDirs(const std::string& path)
+{
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/')
+            mkdir(path.substr(0, at).c_str(), 0777);
+    }
+}
+
+}  // namespace
+
+std::string PrefixDir()
+{
+    const char* prefix = std::getenv("TAVRIN_PREFIX");
+    if (prefix != nullptr && *prefix != '\0')
+        return prefix;
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
+}
+
+std::string DriveCDir()
+{
+    std::string drive = PrefixDir() + "/drive_c";
+    struct stat st;
+    if (stat(drive.c_str(), &st) != 0)
+        MakeDirs(drive);
+    return drive;
+}
+
+}  // namespace platform::posix

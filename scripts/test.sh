@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The test command: sets up the machine, builds both builds, runs the native
+# tests on the stand-in machine and the Windows tests under Wine in a fresh prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+
+echo "== native tests (stand-in machine, ASan/UBSan)"
+ctest --test-dir build/native --output-on-failure -j "$(nproc)"
+
+echo "== windows tests (Wine)"
+export WINEPREFIX="$PWD/build/windows/wineprefix"
+export WINEDEBUG=-all WINEARCH=win64 LC_ALL=ja_JP.UTF-8
+rm -rf "$WINEPREFIX"
+wineboot --init >/dev/null 2>&1
+wineserver --wait
+ctest --test-dir build/windows --output-on-failure
+wineserver --kill || true

@@ -1,0 +1,29 @@
+#include "tests/support/Scratch.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/posix/HostPath.h"
+#include "platform/posix/Machine.h"
+#include "tests/support/posix/HostTree.h"
+
+using namespace platform::posix;
+
+ScratchDir::ScratchDir()
+{
+    std::string temp = DriveCDir() + "/temp";
+    mkdir(temp.c_str(), 0777);
+    std::string pattern = temp + "/scratch-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        return;
+    hostPath = pattern;
+    WinPath win;
+    if (FromHostPath(hostPath, win))
+        FormatWinPath(win, path);
+}
+
+ScratchDir::~ScratchDir()
+{
+    RemoveHostTree(hostPath);
+}

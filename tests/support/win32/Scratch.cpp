@@ -1,0 +1,60 @@
+#include "tests/support/Scratch.h"
+
+#include <windows.h>
+
+#include "platform/win32/Encoding.h"
+
+namespace {
+
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring full = folder + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir()
+{
+    static LONG counter = 0;
+    wchar_t temp[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, temp);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    std::wstring base(temp, length);
+    if (base.back() != L'\\')
+        base += L'\\';
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        std::wstring candidate = base + L"scratch-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                 std::to_wstring(InterlockedIncrement(&counter));
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+            std::string cp932;
+            if (platform::win32::FromWide(candidate.c_str(), cp932))
+                path = cp932;
+            hostPath = cp932;
+            return;
+        }
+    }
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::wstring wide;
+    if (!hostPath.empty() && platform::win32::ToWide(hostPath.c_str(), wide))
+        RemoveTree(wide);
+}

@@ -1,0 +1,4 @@
+#include "tests/support/TestMachine.h"
+
+TestMachine::TestMachine() = default;
+TestMachine::~TestMachine() = default;
