@@ -6,3 +6,10 @@
 // Each group of primitives has a header of its own; this one includes them all.
 
 #include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/Version.h"
+#include "platform/Registry.h"
+#include "platform/Threads.h"
+#include "platform/Shell.h"
+#include "platform/Shortcut.h"
+#include "platform/Machine.h"
