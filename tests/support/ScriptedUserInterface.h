@@ -1,0 +1,63 @@
+#pragma once
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/FUserInterface.h"
+
+// A user interface for tests: answers boxes from a script, records every box
+// shown, and installs itself for its lifetime.
+class ScriptedUserInterface : public FUserInterface {
+public:
+    struct Box {
+        WindowHandle owner;
+        std::string text;
+        std::string caption;
+        unsigned flags;
+    };
+
+    ScriptedUserInterface() { SetUserInterface(this); }
+    ~ScriptedUserInterface() override { SetUserInterface(nullptr); }
+
+    // Queues the answer to the next box; without one a box answers IDOK.
+    void Answer(int button)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        answers.push_back(button);
+    }
+    // The folder the next folder dialog returns; empty cancels it.
+    void ChooseFolder(const std::string& folder) { chosenFolder = folder; }
+
+    std::vector<Box> Boxes()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return boxes;
+    }
+
+    int MessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        boxes.push_back({owner, text ? text : "", caption ? caption : "", flags});
+        if (answers.empty())
+            return IDOK;
+        int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    bool BrowseForFolder(WindowHandle, const char*, FString& folder) override
+    {
+        if (chosenFolder.empty())
+            return false;
+        folder.Assign(chosenFolder.c_str());
+        return true;
+    }
+
+private:
+    std::mutex lock;
+    std::deque<int> answers;
+    std::vector<Box> boxes;
+    std::string chosenFolder;
+};
