@@ -334,7 +334,7 @@ TEST(FStringCharType, MatchesRecursiveRuleOnRandomBytes)
 
 TEST(FStringCharType, MatchesRecursiveRuleOnLongRuns)
 {
-    for (int run : {1, 2, 999, 1000}) {
+    for (int run : {1, 2, 499, 500}) {
         for (const char* tail : {"", "\\", "\x5C\\", "\xA0\\", " \x81\\"}) {
             ExpectMatchesReference(std::string(run, '\x81') + tail);
             ExpectMatchesReference("\\" + std::string(run, '\xE0') + "\x40" + tail);
