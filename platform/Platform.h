@@ -13,3 +13,4 @@
 #include "platform/Shell.h"
 #include "platform/Shortcut.h"
 #include "platform/Machine.h"
+#include "platform/Module.h"

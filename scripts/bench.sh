@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZE=OFF \
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZER=none \
     -DTAVRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build/bench -j "$(nproc)"
 for bench in build/bench/benchmarks/*; do

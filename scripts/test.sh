@@ -9,6 +9,9 @@ bash scripts/build.sh
 echo "== native tests (stand-in machine, ASan/UBSan)"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"
 
+echo "== thread tests (ThreadSanitizer)"
+build/tsan/tests/foundation_tests --gtest_filter='Thread*:Lock*'
+
 echo "== windows tests (Wine)"
 export WINEPREFIX="$PWD/build/windows/wineprefix"
 export WINEDEBUG=-all WINEARCH=win64 LC_ALL=ja_JP.UTF-8

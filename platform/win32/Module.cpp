@@ -1,0 +1,24 @@
+#include "platform/Module.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/win32/Encoding.h"
+
+namespace platform {
+
+bool ModulePath(std::string& path)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return false;
+        if (length < buffer.size())
+            return win32::FromWide(buffer.data(), static_cast<int>(length), path);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace platform
