@@ -2,8 +2,10 @@
 
 #include "foundation/FObject.h"
 
-// Owning list of pointers behind every collection. Grows by 10 slots; index
-// access outside the range gives null.
+// Owning list of pointers behind every collection. The first Add makes room
+// for 10 items; after that the array doubles, so a list of a whole package's
+// files (one entry per file) is built in linear time. Index access outside the
+// range gives null.
 template <class T>
 class FListTemp : public FObject {
 public:
@@ -13,7 +15,7 @@ public:
     void Add(T* item)
     {
         if (count >= capacity) {
-            capacity += growStep;
+            capacity += capacity < growStep ? growStep : capacity;
             T** grown = new T*[capacity];
             for (int i = 0; i < count; ++i)
                 grown[i] = items[i];

@@ -25,7 +25,7 @@ TEST(FListTemp, NewListIsEmptyWithoutArray)
     EXPECT_EQ(list.GetAt(-1), nullptr);
 }
 
-TEST(FListTemp, GrowsByTenAndKeepsItemsInOrder)
+TEST(FListTemp, GrowsByTenThenDoublesAndKeepsItemsInOrder)
 {
     std::vector<int> log;
     FListTemp<Tracked> list;
@@ -33,7 +33,7 @@ TEST(FListTemp, GrowsByTenAndKeepsItemsInOrder)
     for (int i = 0; i < 21; ++i) {
         added.push_back(new Tracked(&log, i));
         list.Add(added.back());
-        const int expectedCapacity = i < 10 ? 10 : (i < 20 ? 20 : 30);
+        const int expectedCapacity = i < 10 ? 10 : (i < 20 ? 20 : 40);
         ASSERT_EQ(list.Capacity(), expectedCapacity) << "after add " << i + 1;
         ASSERT_EQ(list.Count(), i + 1);
     }

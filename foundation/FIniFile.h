@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/FListTemp.h"
+#include "foundation/FObject.h"
+#include "foundation/FString.h"
+
+class FFile;
+
+// One entry of a section. A kept comment or blank line has an empty key and the
+// whole line as its value.
+struct SINIVALUE {
+    FString key;
+    FString value;
+};
+
+// One section: its name (empty for the unnamed first section) and its entries
+// in file order.
+struct SINISECTION {
+    FString name;
+    FListTemp<SINIVALUE> values;
+
+    // The first entry whose key equals key ignoring ASCII letter case
+    // (CompareNoCase), or null. Looked up in an index of the keys, which picks
+    // up entries appended to values since the last lookup; entries are only
+    // ever appended and their keys are never changed in place.
+    SINIVALUE* FindValue(const char* key);
+
+private:
+    struct Slot {
+        std::uint32_t hash;
+        int position;  // in values; -1 for a free slot
+    };
+
+    void IndexNewValues();
+    void Insert(std::uint32_t hash, int position);
+
+    // Open-addressing table over the distinct keys: the hash of the folded key
+    // and the position in values of the first entry with that key. Compact, so
+    // that a section of a hundred thousand keys stays cheap to search.
+    std::vector<Slot> slots;  // empty or a power of two long, at most half used
+    int used = 0;
+    int indexedCount = 0;  // entries of values already looked at
+};
+
+// A whole INI file held in memory: sections and entries in file order, comments
+// and blank lines kept in place. Section names match exactly, keys ignoring
+// ASCII letter case; the first of several equal names wins.
+class FIniFile : public FObject {
+public:
+    // Loads the file; a missing or unreadable file gives an empty store.
+    explicit FIniFile(const char* path);
+    // Saves through Close() only when the store was changed since it was loaded
+    // or last saved, so a file that was merely read is never rewritten (and a
+    // file that could not be read is never deleted).
+    ~FIniFile() override;
+
+    // Replaces the content with the file's. True also when the file cannot be
+    // opened for reading; false when it exists and then fails to open.
+    bool Load(const char* path);
+    // Writes every section to the path, even when nothing changed. A store
+    // without entries deletes the file instead. The file is never left
+    // half-written: the text goes to path + SaveTempSuffix, which then replaces
+    // the file; on any failure the old file stays as it was and the result is
+    // false.
+    bool Save();
+    // Save(); on success the path is emptied, so later saves write nothing.
+    bool Close();
+
+    SINISECTION* FindSection(const char* name);
+    // Makes the first section of that name current, appending a new empty one
+    // when there is none. Always true.
+    bool SelectSection(const char* name);
+
+    // Key operations act on the current section.
+    SINIVALUE* FindKey(const char* key);
+    bool AddKey(const char* key, const char* value);
+    const char* ReadString(const char* key, const char* defaultValue);
+    bool WriteString(const char* key, const char* value);
+    int ReadInt(const char* key, int defaultValue);
+    bool WriteInt(const char* key, int value);
+    bool ReadBool(const char* key, bool defaultValue);
+    bool WriteBool(const char* key, bool flag);
+
+    static constexpr const char* SaveTempSuffix = ".~tmp";
+
+private:
+    bool SaveEmpty();
+    bool WriteSections(FFile& file);
+
+    FString path;
+    FListTemp<SINISECTION> sections;
+    SINISECTION* current = nullptr;
+    bool changed = false;  // a key was added or written since the last load or save
+};
