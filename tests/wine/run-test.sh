@@ -2,6 +2,6 @@
 # Runs one Windows test program under Wine in the test run's prefix
 # (made by scripts/test.sh), with code page 932 as the ANSI code page.
 set -euo pipefail
-: "${WINEPREFIX:?WINEPREFIX must name the test run's Wine prefix}"
+: "${WINEPREFIX:?set WINEPREFIX to the Wine prefix of this test run}"
 export WINEPREFIX WINEDEBUG=-all LC_ALL=ja_JP.UTF-8 WINEARCH=win64
 exec wine "$@"
