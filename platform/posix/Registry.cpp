@@ -1,0 +1,321 @@
+#include "platform/Registry.h"
+
+#include <cstring>
+#include <new>
+#include <unordered_set>
+
+#include "platform/posix/Encoding.h"
+#include "platform/posix/RegistryDatabase.h"
+#include "platform/posix/RegistryNames.h"
+
+// The registry primitives on the stand-in machine's database. A key handle is
+// a small object holding the key's id, the connection it belongs to and where
+// its enumerations stand; the roots are resolved on every use, with
+// HKEY_CLASSES_ROOT standing for HKEY_LOCAL_MACHINE\Software\Classes.
+namespace platform {
+
+using posix::EnumCursor;
+using posix::KeyId;
+using posix::RegistryDatabase;
+using posix::StoredValue;
+
+namespace {
+
+struct KeyObject {
+    KeyId id = 0;
+    std::uint64_t generation = 0;
+    EnumCursor subKeys;
+    EnumCursor values;
+};
+
+// Open handles, so a closed or made-up handle is refused instead of followed.
+std::unordered_set<KeyObject*>& LiveKeys()
+{
+    static std::unordered_set<KeyObject*> keys;
+    return keys;
+}
+
+// Enumeration state of the three roots, per connection.
+struct RootState {
+    std::uint64_t generation = 0;
+    EnumCursor subKeys;
+    EnumCursor values;
+};
+
+bool IsRoot(RegistryKey key)
+{
+    return key == RegistryLocalMachine || key == RegistryCurrentUser || key == RegistryClassesRoot;
+}
+
+RootState& StateOfRoot(RegistryKey key)
+{
+    static RootState states[3];
+    RootState& state = states[key == RegistryLocalMachine ? 0 : key == RegistryCurrentUser ? 1 : 2];
+    std::uint64_t generation = RegistryDatabase::Instance().Generation();
+    if (state.generation != generation)
+        state = RootState{generation, {}, {}};
+    return state;
+}
+
+// What an operation works on: the key's id and its enumeration cursors.
+struct Target {
+    KeyId id = 0;
+    EnumCursor* subKeys = nullptr;
+    EnumCursor* values = nullptr;
+};
+
+// Connects to the store and resolves a handle. Callers hold the store's mutex.
+long Resolve(RegistryKey key, Target& target)
+{
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    long error = db.Use();
+    if (error != RegistryError::Success)
+        return error;
+    if (IsRoot(key)) {
+        RootState& state = StateOfRoot(key);
+        target.subKeys = &state.subKeys;
+        target.values = &state.values;
+        if (key == RegistryLocalMachine) {
+            target.id = posix::LocalMachineKeyId;
+            return RegistryError::Success;
+        }
+        if (key == RegistryCurrentUser) {
+            target.id = posix::CurrentUserKeyId;
+            return RegistryError::Success;
+        }
+        const std::vector<std::string> classes = {"Software", "Classes"};
+        error = db.FindPath(posix::LocalMachineKeyId, classes, target.id);
+        if (error == RegistryError::FileNotFound)
+            error = db.CreatePath(posix::LocalMachineKeyId, classes, target.id);
+        return error;
+    }
+    KeyObject* object = reinterpret_cast<KeyObject*>(static_cast<std::uintptr_t>(key));
+    if (LiveKeys().count(object) == 0 || object->generation != db.Generation())
+        return RegistryError::InvalidHandle;
+    target.id = object->id;
+    target.subKeys = &object->subKeys;
+    target.values = &object->values;
+    return RegistryError::Success;
+}
+
+long NewHandle(KeyId id, RegistryKey* result)
+{
+    KeyObject* object = new (std::nothrow) KeyObject;
+    if (object == nullptr)
+        return RegistryError::NotEnoughMemory;
+    object->id = id;
+    object->generation = RegistryDatabase::Instance().Generation();
+    LiveKeys().insert(object);
+    *result = static_cast<RegistryKey>(reinterpret_cast<std::uintptr_t>(object));
+    return RegistryError::Success;
+}
+
+bool IsStringType(std::uint32_t type)
+{
+    return type == RegistryType::String || type == RegistryType::ExpandString ||
+           type == RegistryType::MultiString;
+}
+
+// Copies a CP932 name into the caller's buffer as RegEnumKeyEx does.
+long GiveName(const std::string& utf8, char* name, std::uint32_t* nameSize)
+{
+    std::string cp932;
+    if (!posix::Utf8ToCp932(utf8, cp932))
+        return RegistryError::IoFailed;
+    if (cp932.size() + 1 > *nameSize)
+        return RegistryError::MoreData;
+    std::memcpy(name, cp932.c_str(), cp932.size() + 1);
+    *nameSize = static_cast<std::uint32_t>(cp932.size());
+    return RegistryError::Success;
+}
+
+long OpenPath(RegistryKey parent, const char* subKey, RegistryKey* result, bool create)
+{
+    if (result == nullptr)
+        return RegistryError::InvalidParameter;
+    *result = RegistryKey{};
+    std::vector<std::string> names;
+    long error = posix::SplitKeyPath(subKey, names);
+    if (error != RegistryError::Success)
+        return error;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    error = Resolve(parent, target);
+    if (error != RegistryError::Success)
+        return error;
+    KeyId id;
+    error = create ? db.CreatePath(target.id, names, id) : db.FindPath(target.id, names, id);
+    if (error != RegistryError::Success)
+        return error;
+    return NewHandle(id, result);
+}
+
+}  // namespace
+
+long RegistryKeyCreate(RegistryKey parent, const char* subKey, RegistryKey* result)
+{
+    return OpenPath(parent, subKey, result, true);
+}
+
+long RegistryKeyOpen(RegistryKey parent, const char* subKey, RegistryKey* result)
+{
+    return OpenPath(parent, subKey, result, false);
+}
+
+long RegistryKeyClose(RegistryKey key)
+{
+    if (IsRoot(key))
+        return RegistryError::Success;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    KeyObject* object = reinterpret_cast<KeyObject*>(static_cast<std::uintptr_t>(key));
+    if (LiveKeys().erase(object) == 0)
+        return RegistryError::InvalidHandle;
+    delete object;
+    return RegistryError::Success;
+}
+
+long RegistryKeyDelete(RegistryKey parent, const char* subKey)
+{
+    std::vector<std::string> names;
+    long error = posix::SplitKeyPath(subKey, names);
+    if (error != RegistryError::Success)
+        return error;
+    if (names.empty() && IsRoot(parent))
+        return RegistryError::AccessDenied;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    error = Resolve(parent, target);
+    if (error != RegistryError::Success)
+        return error;
+    KeyId id;
+    error = db.FindPath(target.id, names, id);
+    if (error == RegistryError::Success)
+        error = db.DeleteKey(id);
+    // Gone between the lookup and the delete: another process deleted it.
+    if (error == RegistryError::KeyDeleted && !names.empty())
+        error = RegistryError::FileNotFound;
+    return error;
+}
+
+long RegistryKeyEnum(RegistryKey key, std::uint32_t index, char* name, std::uint32_t* nameSize)
+{
+    if (name == nullptr || nameSize == nullptr)
+        return RegistryError::InvalidParameter;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    std::string found;
+    error = db.SubKeyAt(target.id, index, *target.subKeys, found);
+    if (error != RegistryError::Success)
+        return error;
+    return GiveName(found, name, nameSize);
+}
+
+long RegistryValueSet(RegistryKey key, const char* name, std::uint32_t type, const void* data,
+                      std::uint32_t size)
+{
+    if (data == nullptr && size != 0)
+        return RegistryError::NoAccess;
+    std::string utf8Name;
+    if (!posix::ValueNameToUtf8(name, utf8Name))
+        return RegistryError::InvalidParameter;
+    // As on Windows NT, string data given without its terminating zero gets one.
+    std::string terminated;
+    if (IsStringType(type) && size != 0 && static_cast<const char*>(data)[size - 1] != '\0') {
+        terminated.assign(static_cast<const char*>(data), size);
+        terminated += '\0';
+        data = terminated.data();
+        size = static_cast<std::uint32_t>(terminated.size());
+    }
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    return db.SetValue(target.id, utf8Name, type, data, size);
+}
+
+long RegistryValueQuery(RegistryKey key, const char* name, std::uint32_t* type, void* data,
+                        std::uint32_t* size)
+{
+    if (data != nullptr && size == nullptr)
+        return RegistryError::InvalidParameter;
+    std::string utf8Name;
+    if (!posix::ValueNameToUtf8(name, utf8Name))
+        return RegistryError::FileNotFound;  // no stored value has such a name
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    StoredValue value;
+    error = db.GetValue(target.id, utf8Name, value);
+    if (error != RegistryError::Success)
+        return error;
+    if (type != nullptr)
+        *type = value.type;
+    if (size == nullptr)
+        return RegistryError::Success;
+    std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
+    bool fits = data == nullptr || stored <= *size;
+    if (data != nullptr && fits)
+        std::memcpy(data, value.data.data(), stored);
+    *size = stored;
+    return fits ? RegistryError::Success : RegistryError::MoreData;
+}
+
+long RegistryValueDelete(RegistryKey key, const char* name)
+{
+    std::string utf8Name;
+    if (!posix::ValueNameToUtf8(name, utf8Name))
+        return RegistryError::FileNotFound;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    return db.DeleteValue(target.id, utf8Name);
+}
+
+long RegistryValueEnum(RegistryKey key, std::uint32_t index, char* name, std::uint32_t* nameSize,
+                       std::uint32_t* type, void* data, std::uint32_t* dataSize)
+{
+    if (name == nullptr || nameSize == nullptr || (data != nullptr && dataSize == nullptr))
+        return RegistryError::InvalidParameter;
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    StoredValue value;
+    error = db.ValueAt(target.id, index, *target.values, value);
+    if (error != RegistryError::Success)
+        return error;
+    std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
+    if (type != nullptr)
+        *type = value.type;
+    if (data != nullptr && stored > *dataSize) {
+        *dataSize = stored;
+        return RegistryError::MoreData;
+    }
+    error = GiveName(value.name, name, nameSize);
+    if (error != RegistryError::Success)
+        return error;
+    if (data != nullptr)
+        std::memcpy(data, value.data.data(), stored);
+    if (dataSize != nullptr)
+        *dataSize = stored;
+    return RegistryError::Success;
+}
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The stand-in registry's SQLite database, registry.sqlite3 in the prefix.
+//
+//   keys(id, parent, name, folded)       one row per key; roots have parent 0
+//   vals(key, name, folded, type, data)  one row per value
+//
+// Names are UTF-8; folded is FoldRegistryName(name), unique per parent (keys)
+// or per key (values), and both tables are ordered by it, so lookups and
+// enumeration are index walks. Key ids are never reused, so a handle to a
+// deleted key keeps failing. Every change is one transaction; the journal is
+// WAL with a busy timeout, so the program and the companion command can share
+// the file, and a killed process leaves the last committed state.
+//
+// One connection per process, for the prefix in use: when TAVRIN_PREFIX names
+// another prefix the connection is reopened there. Callers hold Mutex() around
+// every call.
+namespace platform::posix {
+
+using KeyId = std::int64_t;
+
+inline constexpr KeyId LocalMachineKeyId = 1;
+inline constexpr KeyId CurrentUserKeyId = 2;
+
+// Where an enumeration stopped, so that asking for the next index continues
+// from there instead of counting from the start.
+struct EnumCursor {
+    bool valid = false;
+    std::uint32_t index = 0;
+    std::string folded;    // folded name of the entry at index
+    std::int64_t ownChanges = 0;
+    std::int64_t dataVersion = 0;
+};
+
+struct StoredValue {
+    std::string name;  // UTF-8
+    std::uint32_t type = 0;
+    std::string data;
+};
+
+class RegistryDatabase {
+public:
+    static RegistryDatabase& Instance();
+    ~RegistryDatabase();
+
+    std::mutex& Mutex() { return mutex; }
+
+    // Makes the connection to the current prefix's database, creating and
+    // seeding a missing one. An error code (IoFailed when it cannot be opened).
+    long Use();
+    // Changes whenever Use() reconnects; handles of an older connection are stale.
+    std::uint64_t Generation() const { return generation; }
+    std::string FilePath() const;
+    void Close();
+
+    long KeyExists(KeyId key);
+    // The key below parent named by names (empty: parent itself).
+    long FindPath(KeyId parent, const std::vector<std::string>& names, KeyId& key);
+    // FindPath, creating the missing keys in one transaction.
+    long CreatePath(KeyId parent, const std::vector<std::string>& names, KeyId& key);
+    // The stored names from the root's ("HKEY_LOCAL_MACHINE") down to the key's.
+    long KeyPathNames(KeyId key, std::vector<std::string>& names);
+    // Deletes a key without sub-keys, with its values.
+    long DeleteKey(KeyId key);
+    long SubKeyAt(KeyId key, std::uint32_t index, EnumCursor& cursor, std::string& name);
+
+    long SetValue(KeyId key, const std::string& name, std::uint32_t type, const void* data,
+                  std::uint32_t size);
+    long GetValue(KeyId key, const std::string& name, StoredValue& value);
+    long DeleteValue(KeyId key, const std::string& name);
+    long ValueAt(KeyId key, std::uint32_t index, EnumCursor& cursor, StoredValue& value);
+
+private:
+    RegistryDatabase() = default;
+
+    long Open(const std::string& prefix);
+    long CreateSchema();
+    sqlite3_stmt* Statement(const char* sql);
+    bool Execute(const char* sql);
+    long Begin();
+    long Commit();
+    void Rollback();
+    // CreatePath inside the caller's transaction.
+    long AddPath(KeyId parent, const std::vector<std::string>& names, KeyId& key);
+    long FindChild(KeyId parent, const std::string& folded, KeyId& child);
+    std::int64_t DataVersion();
+    bool CursorCurrent(const EnumCursor& cursor, std::int64_t dataVersion);
+    void StampCursor(EnumCursor& cursor, std::int64_t dataVersion, std::uint32_t index, const std::string& folded);
+
+    class ReadScope {
+    public:
+        explicit ReadScope(RegistryDatabase& owner);
+        ~ReadScope();
+
+    private:
+        RegistryDatabase& owner;
+        bool began = false;
+    };
+
+    std::mutex mutex;
+    sqlite3* db = nullptr;
+    std::string openPrefix;
+    std::uint64_t generation = 0;
+    // Prepared statements by the address of their SQL text (string literals).
+    std::unordered_map<const char*, sqlite3_stmt*> statements;
+};
+
+}  // namespace platform::posix
