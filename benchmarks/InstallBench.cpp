@@ -1,0 +1,158 @@
+// Installing a generated package on the stand-in machine: a LOCALFILES tree of
+// files of 1 to 16 KiB spread over 100 folders, copied by the install job and
+// written into its uninstall record. Each iteration also times `cp -r` of the
+// same tree on the same host, so the counters show the job against a plain copy
+// in the same run; peak_rss_MiB is the process's peak resident memory so far.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "installer/Installer.h"
+#include "tests/support/posix/HostTree.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A fresh stand-in machine for the whole program.
+class BenchMachine {
+public:
+    BenchMachine()
+    {
+        char pattern[] = "/tmp/tavrin-bench-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            prefix = pattern;
+        setenv("TAVRIN_PREFIX", prefix.c_str(), 1);
+        mkdir((prefix + "/drive_c").c_str(), 0777);
+    }
+    ~BenchMachine() { RemoveHostTree(prefix); }
+    std::string DriveC() const { return prefix + "/drive_c"; }
+
+private:
+    std::string prefix;
+};
+
+BenchMachine& Machine()
+{
+    static BenchMachine machine;
+    return machine;
+}
+
+bool WriteHostFile(const std::string& path, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// The package of n files as C:\bench\pkg<n> (host folder returned through hostPackage).
+bool MakePackage(int files, std::string& winPackage, std::string& hostPackage)
+{
+    const std::string name = "pkg" + std::to_string(files);
+    hostPackage = Machine().DriveC() + "/bench/" + name;
+    winPackage = "C:\\bench\\" + name;
+    mkdir((Machine().DriveC() + "/bench").c_str(), 0777);
+    mkdir(hostPackage.c_str(), 0777);
+    mkdir((hostPackage + "/local").c_str(), 0777);
+    if (!WriteHostFile(hostPackage + "/setup.ini",
+                       "[LOCALFILES]\r\nSource=local\r\n[UNINSTALL]\r\nName=TavrinBench\r\nDispText=Bench\r\n"))
+        return false;
+    unsigned seed = 12345;
+    std::string bytes(16 * 1024, 'x');
+    for (int folder = 0; folder < 100; ++folder)
+        mkdir((hostPackage + "/local/folder" + std::to_string(folder)).c_str(), 0777);
+    for (int i = 0; i < files; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t size = 1024 + (seed >> 8) % (15 * 1024 + 1);
+        bytes[0] = static_cast<char>(i);
+        char path[64];
+        std::snprintf(path, sizeof path, "/local/folder%d/file%06d.dat", i % 100, i);
+        if (!WriteHostFile(hostPackage + path, bytes.substr(0, size)))
+            return false;
+    }
+    return true;
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+void InstallPackage(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    std::string winPackage, hostPackage;
+    if (!MakePackage(files, winPackage, hostPackage)) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
+    const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
+    double cpSeconds = 0, installSeconds = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
+
+        // The plain copy of the same tree, for comparison.
+        RemoveHostTree(hostCopy);
+        const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
+        auto cpStart = Clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("cp -r failed");
+            break;
+        }
+        cpSeconds += Seconds(Clock::now() - cpStart);
+
+        auto start = Clock::now();
+        int result;
+        {
+            FString previous;
+            GetCurrentDir(previous);
+            SetCurrentDir(winPackage.c_str());
+            CInstaller job;
+            job.InstallDir.Assign(("C:\\bench\\" + target).c_str());
+            result = job.Run();
+            SetCurrentDir(previous.Text());
+        }
+        const double elapsed = Seconds(Clock::now() - start);
+        installSeconds += elapsed;
+        state.SetIterationTime(elapsed);
+        if (result != 0) {
+            state.SkipWithError("the installation failed");
+            break;
+        }
+
+        state.PauseTiming();
+        RemoveHostTree(Machine().DriveC() + "/bench/" + target);
+        FWinShell shell;
+        shell.DeleteUninstallEntry("TavrinBench", false);
+        state.ResumeTiming();
+    }
+    RemoveHostTree(hostCopy);
+    RemoveHostTree(hostPackage);
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["cp_r_s"] = cpSeconds / std::max(round, 1);
+    state.counters["install_s"] = installSeconds / std::max(round, 1);
+    state.counters["vs_cp_r"] = cpSeconds > 0 ? installSeconds / cpSeconds : 0;
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+
+}  // namespace
+
+BENCHMARK(InstallPackage)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "foundation/FObject.h"
+
+// Walks a folder tree to delete or copy it, calling a hook before and after
+// each step. Hooks answer non-zero for true; a derived class overrides what it
+// needs and may keep state across walks. One walker serves one thread at a time.
+class FDirectory : public FObject {
+public:
+    FDirectory() = default;
+    ~FDirectory() override = default;
+
+    // Deletes the files (unless keepFiles) and, with recurse, the sub-folders
+    // of folder, then folder itself unless keepTop. A folder still holding
+    // anything stays. True when the walked folder was removed or kept by
+    // keepTop. Refuses, with a warning box, a path that could be a whole drive.
+    bool DeleteTree(const char* folder, bool recurse, bool keepFiles, bool keepTop);
+    // Copies the contents of source (not source itself) into destination,
+    // overwriting, with recurse into sub-folders. True when the walk ended normally.
+    bool CopyTree(const char* source, const char* destination, bool recurse);
+
+    // Nesting depth of the walk in progress; 0 when idle.
+    int Depth() const { return depth; }
+
+    virtual int BeginDelete(const char* folder);
+    virtual int BeforeDeleteFile(const char* path);
+    // False stops the processing of this folder's entries.
+    virtual int AfterDeleteFile(const char* path, int deleted);
+    // False leaves the sub-folder.
+    virtual int BeforeDeleteFolder(const char* path);
+    virtual int EndDelete(const char* folder);
+    virtual int BeginCopy(const char* source, const char* destination);
+    // False skips the file.
+    virtual int BeforeCopyFile(const char* source, const char* destination);
+    // After a failed copy false aborts the walk; after a copy false ends this
+    // folder's entries normally. The default answers the copied flag.
+    virtual int AfterCopyFile(const char* source, const char* destination, int copied);
+    // False leaves the sub-folder.
+    virtual int BeforeCopyFolder(const char* source, const char* destination);
+    virtual int EndCopy(const char* source, const char* destination);
+
+protected:
+    int depth = 0;
+};

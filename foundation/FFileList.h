@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/FListTemp.h"
+#include "foundation/FObject.h"
+#include "foundation/FString.h"
+
+// One entry of a folder listing. The date and time are the last-write time as
+// the folder search reports it (UTC), field by field.
+struct SFILEINFO {
+    FString name;      // as the system reports it
+    FString path;      // the listed folder, one backslash, the name
+    FString date;      // "%04d/%02d/%02d"
+    FString time;      // "%02d:%02d:%02d"
+    int isFolder = 0;  // 1 for a folder
+    uint32_t size = 0; // the low 32 bits of the size
+};
+
+// The entries of one folder, in the order of the system's search, without "."
+// and "..". Hidden and system entries are listed like the others.
+class FFileList : public FObject {
+public:
+    // Replaces the entries with those of folder matching pattern (the program
+    // passes "*"). True when the search found at least its first entry.
+    bool List(const char* folder, const char* pattern);
+
+    int Count() const { return entries.Count(); }
+    // Null outside 0..Count()-1.
+    SFILEINFO* GetAt(int i) const { return entries.GetAt(i); }
+
+private:
+    FListTemp<SFILEINFO> entries;
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "foundation/FCriticalSection.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FListTemp.h"
+#include "foundation/FString.h"
+#include "foundation/FThread.h"
+#include "foundation/FUserInterface.h"
+
+class CInstDirCopy;
+
+// The install job: loads the package's setup script, answers the options
+// dialog's questions, takes the user's choices and, on its worker thread, runs
+// the installation steps in their fixed order (Run).
+//
+// The fields are public: the dialog writes InstallDir and GroupName, the
+// progress window sets OwnerWindow and reads RestartNeeded and Messages after
+// the job has ended. Everything the worker writes is read by the user-interface
+// thread only once IsRunning() has turned false; StatusText and ActiveCopier
+// are guarded by JobLock (taken before the copier's own lock).
+class CInstaller : public FThread {
+public:
+    CInstaller();
+    ~CInstaller() override;
+
+    // Questions about the script. The text questions assign the value (empty
+    // when missing) and return whether it is non-empty.
+    bool GetTitle(FString& text);
+    bool GetText(FString& text);
+    bool GetWindowTitle(FString& text);
+    int GetBackgroundColor();
+    bool HasHelpFile();
+    bool OpenHelpFile();
+    bool GetCopyrightTitle(FString& text);
+    bool GetCopyright(FString& text);
+    bool GetUrl(FString& text);
+    // These two leave the caller's text unchanged when FOLDER FolderName is missing.
+    bool GetDefaultFolder(FString& folder);
+    bool GetFolderName(FString& name);
+    bool GetGroupName(FString& text);
+    bool IsAllUsersSelectable();
+    bool IsAllUsersDefault();
+    bool IsStartupSelectable();
+    bool IsStartupDefault();
+    bool IsDesktopSelectable();
+    bool IsDesktopDefault();
+    bool IsFileTypeSelectable();
+    bool IsFileTypeDefault();
+    bool IsAutoRunSelectable();
+    bool IsAutoRunDefault();
+
+    // The user's choices, stored unchanged.
+    void SetAllUsers(int flag) { AllUsers = flag; }
+    void SetUseDesktop(int flag) { UseDesktop = flag; }
+    void SetUseStartup(int flag) { UseStartup = flag; }
+    void SetUseFileTypes(int flag) { UseFileTypes = flag; }
+    void SetUseAutoRun(int flag) { UseAutoRun = flag; }
+
+    void SetStatus(const char* text);
+    bool GetStatus(FString& text);
+    void AddMessage(const char* text);
+    void AddRecordEntry(const char* name, const char* value);
+    void AddSharedFile(const char* path);
+    void AddControlFile(const char* path);
+
+    // The job body: 0 when the installation completed, -1 when a step failed.
+    int Run() override;
+
+    // The steps; each returns true to go on.
+    bool RunPreCommands();
+    bool CopyFiles();
+    bool CopySection(const char* section, const char* targetDir);
+    bool CreateShortcuts();
+    bool CreateSectionShortcuts(const char* prefix, const char* folder);
+    bool RegisterControls();
+    bool RegisterSharedFiles();
+    bool RegisterFileTypes();
+    bool SaveUninstallInfo();
+    bool RunEndCommands();
+
+    // Starts the installed program; called on the user-interface thread after
+    // the progress window has closed.
+    bool RunAutoRun();
+
+    WindowHandle OwnerWindow = nullptr;
+    FString SourceDir;
+    int IsNT = 0;
+    FString ProgramsDir;
+    FString StartupDir;
+    FString DesktopDir;
+    FString InstallDir;
+    FString CommonFilesDir;
+    FString WindowsDir;
+    FString SystemDir;
+    FString GroupName;
+    int AllUsers = 0;
+    int UseStartup = 0;
+    int UseDesktop = 0;
+    int UseFileTypes = 0;
+    int UseAutoRun = 0;
+    int RestartNeeded = 0;
+    FString StatusText;
+    FCriticalSection JobLock;
+    FIniFile* Script = nullptr;
+    CInstDirCopy* ActiveCopier = nullptr;
+    FListTemp<FString> Messages;
+    FListTemp<FString> RecordEntries;
+    FListTemp<FString> SharedFiles;
+    FListTemp<FString> ControlFiles;
+
+private:
+    bool ReadText(const char* section, const char* key, FString& text);
+    bool ReadFlag(const char* section, const char* key);
+    bool RunCommandSections(const char* prefix);
+    void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
+    // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;
+    // these sets of upper-cased paths keep that test constant-time.
+    std::unordered_set<std::string> sharedSeen;
+    std::unordered_set<std::string> controlSeen;
+};

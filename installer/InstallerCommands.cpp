@@ -1,0 +1,73 @@
+#include <cstdint>
+
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "installer/Installer.h"
+
+// The package's own programs: PRECOMMAND%d before the copy, ENDCOMMAND%d after
+// the uninstall record, AUTORUN after the progress window has closed.
+
+namespace {
+constexpr int kShowNormal = 5;  // SW_SHOW
+}
+
+bool CInstaller::RunCommandSections(const char* prefix)
+{
+    bool result = true;
+    FWinShell shell;
+    for (int n = 0;; ++n) {
+        FString section, command, line;
+        section.Format("%s%d", prefix, n);
+        Script->SelectSection(section.Text());
+        command.Assign(Script->ReadString("Command", ""));
+        if (command.Length() == 0)
+            break;
+        SetStatus(Script->ReadString("Message", ""));
+        line.Format("\"%s\" %s", command.Text(), Script->ReadString("Option", ""));
+        bool wait = Script->ReadBool("Wait", false);
+        std::uint32_t exitCode = 0;
+        if (!shell.RunProgram(line.Text(), wait, kShowNormal, &exitCode) || exitCode != 0)
+            result = false;  // the remaining commands still run
+    }
+    return result;
+}
+
+bool CInstaller::RunPreCommands()
+{
+    return RunCommandSections("PRECOMMAND");
+}
+
+bool CInstaller::RunEndCommands()
+{
+    FString remembered;
+    GetCurrentDir(remembered);
+    SetCurrentDir(InstallDir.Text());
+    bool result = RunCommandSections("ENDCOMMAND");
+    SetCurrentDir(remembered.Text());
+    return result;
+}
+
+bool CInstaller::RunAutoRun()
+{
+    if (!UseAutoRun)
+        return true;
+    Script->SelectSection("AUTORUN");
+    FString command(Script->ReadString("Command", ""));
+    if (command.Length() == 0)
+        return true;
+    FString line("\"");
+    line.Append(InstallDir.Text());
+    if (InstallDir.LastByte() != '\\')
+        line.Append("\\");
+    line.Append(command.Text());
+    line.Append("\" ");
+    line.Append(Script->ReadString("Option", ""));
+
+    FString remembered;
+    GetCurrentDir(remembered);
+    SetCurrentDir(InstallDir.Text());
+    FWinShell shell;
+    bool started = shell.RunProgram(line.Text(), false, kShowNormal, nullptr) != 0;
+    SetCurrentDir(remembered.Text());
+    return started;
+}

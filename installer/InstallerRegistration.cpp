@@ -1,0 +1,39 @@
+#include "foundation/FWinShell.h"
+#include "installer/Installer.h"
+
+// Controls register themselves; shared files have their counters raised. Both
+// lists were collected by the copy.
+
+bool CInstaller::RegisterControls()
+{
+    SetStatus("コントロールを登録しています...");
+    FWinShell shell;
+    for (int i = 0; i < ControlFiles.Count(); ++i) {
+        const char* path = ControlFiles.GetAt(i)->Text();
+        if (shell.RegisterServer(path, false)) {
+            AddRecordEntry("REG", path);
+        } else {
+            FString message;
+            message.Format("エラー:コントロールの登録に失敗しました(%s)", path);
+            AddMessage(message.Text());
+        }
+    }
+    return true;
+}
+
+bool CInstaller::RegisterSharedFiles()
+{
+    SetStatus("共有ファイルを登録しています...");
+    FWinShell shell;
+    for (int i = 0; i < SharedFiles.Count(); ++i) {
+        const char* path = SharedFiles.GetAt(i)->Text();
+        if (shell.ChangeSharedDllCount(path, true) > 0) {
+            AddRecordEntry("SHARE", path);
+        } else {
+            FString message;
+            message.Format("エラー:共有ファイルの登録に失敗しました(%s)", path);
+            AddMessage(message.Text());
+        }
+    }
+    return true;
+}

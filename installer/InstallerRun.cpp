@@ -1,0 +1,59 @@
+#include "foundation/FWinShell.h"
+#include "installer/Installer.h"
+
+// The job body: resolves the folders of the chosen user scope and runs the
+// steps in their fixed order, stopping at the first that fails.
+int CInstaller::Run()
+{
+    Messages.Clear();
+    RecordEntries.Clear();
+    RestartNeeded = 0;
+    if (!IsNT)
+        AllUsers = 0;
+
+    {
+        FWinShell shell;
+        ProgramsDir.Assign(shell.GetProgramsDir(AllUsers != 0));
+        StartupDir.Assign(shell.GetStartupDir(AllUsers != 0));
+        DesktopDir.Assign(shell.GetDesktopDir(AllUsers != 0));
+        CommonFilesDir.Assign(shell.GetCommonFilesDir());
+        WindowsDir.Assign(shell.GetWindowsDir());
+        SystemDir.Assign(shell.GetSystemDir());
+    }
+    if (ProgramsDir.LastByte() != '\\')
+        ProgramsDir.Append("\\");
+    ProgramsDir.Append(GroupName.Text());
+
+    struct Step {
+        bool (CInstaller::*run)();
+        const char* failure;
+    };
+    static const Step steps[] = {
+        {&CInstaller::RunPreCommands, "セットアップの処理を中断しました。"},
+        {&CInstaller::CopyFiles, "ファイルのコピーに失敗しました。"},
+        {&CInstaller::CreateShortcuts, "アイコンの登録に失敗しました。"},
+        {&CInstaller::RegisterControls, "コントロールのレジストリ登録に失敗しました。"},
+        {&CInstaller::RegisterSharedFiles, "共有ファイルのレジストリ登録に失敗しました。"},
+        {&CInstaller::RegisterFileTypes, "ファイルの関連付けに失敗しました。"},
+        {&CInstaller::SaveUninstallInfo, "アンインストール情報の保存に失敗しました。"},
+    };
+    for (const Step& step : steps) {
+        if (!(this->*step.run)()) {
+            SetStatus(step.failure);
+            return -1;
+        }
+    }
+
+    if (!RunEndCommands())
+        AddMessage("エラー:セットアップの処理を中断しました。");
+
+    if (Messages.Count() == 0)
+        SetStatus("セットアップは正常に終了しました。");
+    else if (RestartNeeded)
+        SetStatus("セットアップは終了しましたが、いくつかのファイルが使用中でした。\r\n"
+                  "セットアップを完了するためにはWindowsを再起動する必要があります。\r\n"
+                  "セットアップしたソフトは再起動後に使用可能となります。");
+    else
+        SetStatus("セットアップは終了しました。\r\nいくつかメッセージがあります。");
+    return 0;
+}

@@ -1,0 +1,125 @@
+#include "foundation/FFile.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FWinShell.h"
+#include "installer/Installer.h"
+#include "installer/InstallerPaths.h"
+
+// Makes the installation removable: the Uninstall registry entry, the optional
+// uninstall shortcut and the uninstall record written from the collected pairs.
+
+namespace {
+
+constexpr int kShowNormal = 5;  // SW_SHOW
+const char* const kUninstallerName = "_tavrinuninst0644.exe";
+const char* const kRecordName = "_tavrinuninst0644.dat";
+
+// The first of base, then base with the suffix of 1, 2, ... inserted before its
+// last dot, that names no readable file.
+void FreeName(FString& name, const char* base, const char* suffixFormat)
+{
+    FString baseName(base);
+    name.Assign(base);
+    for (int n = 1; FileExists(name.Text()); ++n) {
+        FString suffix;
+        suffix.Format(suffixFormat, n);
+        name.Assign(base);
+        name.Insert(baseName.FindLast('.'), suffix.Text());
+    }
+}
+
+}  // namespace
+
+bool CInstaller::SaveUninstallInfo()
+{
+    SetStatus("アンインストール情報を保存しています...");
+    Script->SelectSection("UNINSTALL");
+    FString name(Script->ReadString("Name", ""));
+    FString dispText(Script->ReadString("DispText", ""));
+    if (name.Length() == 0)
+        return true;
+
+    FString uninstaller, recordBase, recordPath, command;
+    JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
+    recordBase.Format("%s\\%s", InstallDir.Text(), kRecordName);
+    FreeName(recordPath, recordBase.Text(), "~%d");
+    command.Format("\"%s\" %s", uninstaller.Text(), recordPath.Text());
+    bool allUsers = IsNT ? AllUsers != 0 : true;
+
+    FWinShell shell;
+    FString entryName(name.Text()), displayName(dispText.Text());
+    for (int n = 1;; ++n) {
+        FString probedDisplay, probedCommand;
+        shell.GetUninstallEntry(entryName.Text(), probedDisplay, probedCommand, allUsers);
+        if (probedDisplay.Length() == 0)
+            break;
+        entryName.Format("%s(%d)", name.Text(), n);
+        displayName.Format("%s(%d)", dispText.Text(), n);
+    }
+    shell.SetUninstallEntry(entryName.Text(), displayName.Text(), command.Text(), allUsers);
+    if (!entryName.IsEqual(name.Text()))
+        AddMessage("ご注意：同じソフトを２回以上インストールするとアンインストール項目が複数表示されるようになりますが、"
+                   "いずれか１つを削除すると使用できなくなります。");
+
+    Script->SelectSection("UNINSTALL");
+    if (Script->ReadBool("MakeLink", false)) {
+        FString linkBase, link, workingDir;
+        JoinName(linkBase, ProgramsDir.Text(), Script->ReadString("LinkName", ""));
+        linkBase.Append(".LNK");
+        FreeName(link, linkBase.Text(), "(%d)");
+        workingDir.Assign(uninstaller.Text());
+        workingDir.KeepBefore(workingDir.FindLastByte('\\'));
+        if (FitsMaxPath(link.Text()) && shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(),
+                                                             recordPath.Text(), "", kShowNormal)) {
+            AddRecordEntry("FILE", link.Text());
+        } else {
+            FString message;
+            message.Format("エラー:ショートカットの作成に失敗しました(%s)", link.Text());
+            AddMessage(message.Text());
+        }
+    }
+
+    // The record's own entry comes last, so it is the first file removed.
+    AddRecordEntry("FILE", recordPath.Text());
+    // A record path beyond the system's limit cannot be saved, as on Windows:
+    // the entry and the shortcut stay, no record is written.
+    if (FitsMaxPath(recordPath.Text()))
+        WriteUninstallRecord(recordPath.Text(), entryName.Text(), displayName.Text(), allUsers);
+    return true;
+}
+
+// Writes the record afresh: the entry's names, the command to run before
+// removal, then the collected pairs, each section numbered 0, 1, ... with COUNT.
+void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, const char* displayName,
+                                      bool allUsers)
+{
+    RemoveFile(path);
+    FIniFile record(path);
+    record.SelectSection("UNINSTALL");
+    record.WriteString("Name", entryName);
+    record.WriteString("DispText", displayName);
+    record.WriteBool("AllUser", allUsers);
+
+    Script->SelectSection("UNINSTCOMMAND");
+    FString uninstCommand(Script->ReadString("Command", ""));
+    if (uninstCommand.Length() > 0) {
+        FString programPath;
+        JoinName(programPath, InstallDir.Text(), uninstCommand.Text());
+        FString message(Script->ReadString("Message", ""));
+        FString option(Script->ReadString("Option", ""));
+        FString wait(Script->ReadString("Wait", ""));
+        record.SelectSection("UNINSTCOMMAND");
+        record.WriteString("Command", programPath.Text());
+        record.WriteString("Message", message.Text());
+        record.WriteString("Option", option.Text());
+        record.WriteString("Wait", wait.Text());
+    }
+
+    FString key;
+    for (int i = 0; i + 1 < RecordEntries.Count(); i += 2) {
+        record.SelectSection(RecordEntries.GetAt(i)->Text());
+        int count = record.ReadInt("COUNT", 0);
+        key.Format("%d", count);
+        record.WriteString(key.Text(), RecordEntries.GetAt(i + 1)->Text());
+        record.WriteInt("COUNT", count + 1);
+    }
+}  // the store writes the record when it is destroyed here

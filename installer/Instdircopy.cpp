@@ -1,0 +1,208 @@
+#include "installer/Instdircopy.h"
+
+#include "foundation/FCtsLocker.h"
+#include "foundation/FDateTime.h"
+#include "foundation/FFile.h"
+#include "foundation/FWinShell.h"
+#include "foundation/FileAttributes.h"
+#include "foundation/FileOperations.h"
+#include "installer/Installer.h"
+#include "installer/InstallerPaths.h"
+
+namespace {
+
+const char* const kNoVersion = "情報なし";
+
+struct Version {
+    unsigned parts[4] = {0, 0, 0, 0};
+};
+
+// "a.b.c.d" as GetFileVersion makes it.
+Version ParseVersion(const char* text)
+{
+    Version version;
+    int part = 0;
+    for (const char* p = text; *p != '\0' && part < 4; ++p) {
+        if (*p == '.')
+            ++part;
+        else if (*p >= '0' && *p <= '9')
+            version.parts[part] = version.parts[part] * 10 + static_cast<unsigned>(*p - '0');
+    }
+    return version;
+}
+
+int CompareVersions(const char* a, const char* b)
+{
+    Version left = ParseVersion(a), right = ParseVersion(b);
+    for (int i = 0; i < 4; ++i) {
+        if (left.parts[i] != right.parts[i])
+            return left.parts[i] > right.parts[i] ? 1 : -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+CInstDirCopy::CInstDirCopy(WindowHandle owner, CInstaller* job) : OwnerWindow(owner), Job(job) {}
+
+CInstDirCopy::~CInstDirCopy() = default;
+
+void CInstDirCopy::SetStatus(const char* text)
+{
+    FCtsLocker hold(&StatusLock);
+    StatusText.Assign(text);
+}
+
+void CInstDirCopy::GetStatus(FString& text)
+{
+    FCtsLocker hold(&StatusLock);
+    text.Assign(StatusText.Text());
+}
+
+void CInstDirCopy::AddMessage(const char* text)
+{
+    Messages.Add(new FString(text));
+}
+
+int CInstDirCopy::BeginCopy(const char*, const char*)
+{
+    Messages.Clear();
+    return 1;
+}
+
+void CInstDirCopy::FailTooLong(const char* path)
+{
+    FString message;
+    message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", path);
+    AddMessage(message.Text());
+    CopyFailed = 1;
+}
+
+int CInstDirCopy::BeforeCopyFolder(const char*, const char* destination)
+{
+    if (!FitsMaxPath(destination)) {
+        FailTooLong(destination);
+        return 0;
+    }
+    Job->AddRecordEntry("DIR", destination);
+    return 1;
+}
+
+int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
+{
+    FString status;
+    status.Format("ファイルをコピーしています...\r\n\r\n コピー元:%s\r\n コピー先:%s", source, destination);
+    SetStatus(status.Text());
+    if (!FitsMaxPath(destination)) {
+        FailTooLong(destination);
+        return 0;
+    }
+    if (!FileExists(destination))
+        return 1;
+
+    FString sourceProduct(kNoVersion), sourceFile(kNoVersion);
+    FString targetProduct(kNoVersion), targetFile(kNoVersion);
+    bool sourceVersioned = GetFileVersion(source, sourceProduct, sourceFile);
+    bool targetVersioned = GetFileVersion(destination, targetProduct, targetFile);
+
+    FString details;
+    details.Format("コピー元  :%s\r\nバージョン:PRODUCT %s FILE %s\r\n\r\nコピー先  :%s\r\nバージョン:PRODUCT %s FILE %s",
+                   source, sourceProduct.Text(), sourceFile.Text(), destination, targetProduct.Text(),
+                   targetFile.Text());
+    if (!sourceVersioned || !targetVersioned)
+        return AskSameName(details.Text());
+
+    int product = CompareVersions(sourceProduct.Text(), targetProduct.Text());
+    if (product > 0 || (product == 0 && CompareVersions(sourceFile.Text(), targetFile.Text()) >= 0))
+        return 1;
+    return AskNewer(details.Text());
+}
+
+bool CInstDirCopy::AskForAll()
+{
+    return ShowMessageBox(OwnerWindow, "これ以降も同様に処理を行いますか？", "セットアップ",
+                          MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int CInstDirCopy::AskNewer(const char* details)
+{
+    if (NewerAnswerForAll)
+        return NewerAnswer;
+    FString text;
+    text.Format("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
+                "新しいファイルをそのまま使用しますか？通常は［はい］を選択してください。",
+                details);
+    NewerAnswer = ShowMessageBox(OwnerWindow, text.Text(), "セットアップ", MB_YESNO | MB_ICONQUESTION) == IDYES ? 0 : 1;
+    if (AskForAll())
+        NewerAnswerForAll = 1;
+    return NewerAnswer;
+}
+
+int CInstDirCopy::AskSameName(const char* details)
+{
+    if (SameNameAnswerForAll)
+        return SameNameAnswer;
+    FString text;
+    text.Format("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
+                "上書きしますか？通常は［はい］を選択してください。",
+                details);
+    SameNameAnswer = ShowMessageBox(OwnerWindow, text.Text(), "セットアップ", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    if (AskForAll())
+        SameNameAnswerForAll = 1;
+    return SameNameAnswer;
+}
+
+int CInstDirCopy::SharedDllCount(const char* path)
+{
+    if (sharedDllsState == 0)
+        sharedDllsState =
+            sharedDlls.OpenKey(platform::RegistryLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs")
+                ? 1
+                : -1;
+    return sharedDllsState > 0 ? sharedDlls.ReadInt(path, 0) : -1;
+}
+
+// Copies the source beside the target in use and has it moved onto the target
+// at the next start of Windows.
+bool CInstDirCopy::ScheduleReplacement(const char* source, const char* destination)
+{
+    FDateTime now;
+    now.Now();
+    FString date(now.FormatDate("%04d%02d%02d"));
+    FString temporary;
+    temporary.Format("%s.TAVRIN.%s.%s.TMP", destination, date.Text(), now.FormatTime("%02d%02d%02d"));
+    if (!FitsMaxPath(temporary.Text()) || !CopyFileTo(source, temporary.Text(), true))
+        return false;
+    FWinShell shell;
+    if (!shell.MoveFileOnReboot(temporary.Text(), destination))
+        return false;
+    ClearReadOnly(temporary.Text());
+    return true;
+}
+
+int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int copied)
+{
+    if (!copied) {
+        FString message;
+        if (!FileExists(destination)) {
+            message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", destination);
+            AddMessage(message.Text());
+            CopyFailed = 1;
+            return 0;
+        }
+        if (!ScheduleReplacement(source, destination)) {
+            message.Format("エラー:再起動時ファイル更新の設定に失敗しました(%s)", destination);
+            AddMessage(message.Text());
+            CopyFailed = 1;
+            return 0;
+        }
+        message.Format("情報:再起動時にファイルを更新します(%s)", destination);
+        AddMessage(message.Text());
+        RestartNeeded = 1;
+    }
+    ClearReadOnly(destination);
+    if (SharedDllCount(destination) > 0)
+        Job->AddSharedFile(destination);
+    Job->AddRecordEntry("FILE", destination);
+    return 1;
+}

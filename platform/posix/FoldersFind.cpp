@@ -1,0 +1,215 @@
+#include "platform/Folders.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/Attributes.h"
+#include "platform/posix/Encoding.h"
+#include "platform/posix/HostPath.h"
+
+namespace platform {
+
+using namespace platform::posix;
+
+// The whole listing is read when the search starts; the entries then come one by one.
+struct FindHandle {
+    std::vector<FindEntry> entries;
+    size_t next = 0;
+};
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with byte b.
+size_t SequenceLength(unsigned char b)
+{
+    return b < 0xC0 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+}
+
+// Windows wildcards: '*' any run, '?' one character; letters ignore ASCII case.
+// Iterative with one backtrack point, so no pattern takes more than
+// length(name) * length(pattern) steps.
+bool Matches(const std::string& name, const std::string& pattern)
+{
+    if (pattern == "*" || pattern == "*.*")
+        return true;
+    std::string n = FoldCase(name), p = FoldCase(pattern);
+    size_t ni = 0, pi = 0, starP = std::string::npos, starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            starP = pi++;
+            starN = ni;
+        } else if (pi < p.size() && p[pi] == '?') {
+            ni += SequenceLength(static_cast<unsigned char>(n[ni]));
+            ++pi;
+        } else if (pi < p.size() && p[pi] == n[ni]) {
+            ++ni;
+            ++pi;
+        } else if (starP != std::string::npos) {
+            pi = starP + 1;
+            starN += SequenceLength(static_cast<unsigned char>(n[starN]));
+            ni = starN;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
+    return pi == p.size();
+}
+
+// The CP932 form of a host name; a character without one becomes '?', as the
+// ANSI search functions report it.
+std::string NameForProgram(const std::string& utf8)
+{
+    std::string cp932;
+    if (Utf8ToCp932(utf8, cp932))
+        return cp932;
+    cp932.clear();
+    for (size_t at = 0; at < utf8.size();) {
+        size_t length = std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+        std::string one;
+        cp932 += Utf8ToCp932(utf8.substr(at, length), one) ? one : "?";
+        at += length;
+    }
+    return cp932;
+}
+
+FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRecord& record,
+                    bool isLink = false)
+{
+    FindEntry entry;
+    entry.name = NameForProgram(name);
+    entry.attributes = WindowsAttributes(S_ISDIR(st.st_mode), record, isLink);
+    struct tm utc {};
+    time_t seconds = st.st_mtim.tv_sec;
+    gmtime_r(&seconds, &utc);
+    entry.year = utc.tm_year + 1900;
+    entry.month = utc.tm_mon + 1;
+    entry.day = utc.tm_mday;
+    entry.hour = utc.tm_hour;
+    entry.minute = utc.tm_min;
+    entry.second = utc.tm_sec;
+    entry.sizeLow = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(st.st_size);
+    return entry;
+}
+
+// A pattern without wildcards names one entry, reported under its name on disk.
+bool FindOne(const char* pattern, std::vector<FindEntry>& entries)
+{
+    WinPath win;
+    if (!ParseWinPath(pattern, win) || win.parts.empty())
+        return false;
+    std::string host = ToHostPath(win);
+    struct stat st;
+    if (lstat(host.c_str(), &st) != 0)
+        return false;
+    bool link = S_ISLNK(st.st_mode);
+    if (link && stat(host.c_str(), &st) != 0)
+        return false;
+    std::string name = host.substr(host.find_last_of('/') + 1);
+    entries.push_back(MakeEntry(name, st, RecordOf(host, st.st_ino), link));
+    return true;
+}
+
+bool FindMatching(const WinPath& folder, const std::string& pattern, std::vector<FindEntry>& entries)
+{
+    std::string host = ToHostPath(folder);
+    DIR* dir = opendir(host.c_str());
+    if (dir == nullptr)
+        return false;
+    if (!folder.parts.empty()) {  // a drive root has no "." and ".."
+        struct stat st;
+        if (Matches(".", pattern) && fstat(dirfd(dir), &st) == 0)
+            entries.push_back(MakeEntry(".", st, {}));
+        if (Matches("..", pattern) && fstatat(dirfd(dir), "..", &st, 0) == 0)
+            entries.push_back(MakeEntry("..", st, {}));
+    }
+    size_t dots = entries.size();
+    FolderRecords records(host);
+    std::vector<std::pair<std::string, FindEntry>> found;  // folded name, entry
+    while (struct dirent* item = readdir(dir)) {
+        std::string name = item->d_name;
+        if (name == "." || name == ".." || !Matches(name, pattern))
+            continue;
+        bool link = item->d_type == DT_LNK;
+        struct stat st;
+        if (item->d_type == DT_UNKNOWN) {
+            if (fstatat(dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            link = S_ISLNK(st.st_mode);
+        }
+        if (fstatat(dirfd(dir), item->d_name, &st, 0) != 0)
+            continue;  // a dangling host link names nothing
+        found.emplace_back(FoldCase(name), MakeEntry(name, st, records.Of(name, st.st_ino), link));
+    }
+    closedir(dir);
+    // Listed in name order, as NTFS and Wine give them.
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries.reserve(dots + found.size());
+    for (auto& item : found)
+        entries.push_back(std::move(item.second));
+    return !entries.empty();
+}
+
+}  // namespace
+
+FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
+{
+    std::string utf8;
+    if (pattern == nullptr || *pattern == '\0' || !Cp932ToUtf8(pattern, utf8))
+        return nullptr;
+    size_t cut = utf8.find_last_of("\\/");
+    std::string folderPart, name;
+    if (cut != std::string::npos) {
+        folderPart = utf8.substr(0, cut + 1);
+        name = utf8.substr(cut + 1);
+    } else if (utf8.size() >= 2 && utf8[1] == ':') {
+        folderPart = utf8.substr(0, 2);
+        name = utf8.substr(2);
+    } else {
+        name = utf8;
+    }
+    if (name.empty())
+        return nullptr;  // "C:\dir\" names no entry
+
+    auto search = new FindHandle;
+    bool found;
+    if (name.find_first_of("*?") == std::string::npos) {
+        found = FindOne(pattern, search->entries);
+    } else {
+        WinPath folder = CurrentDir();
+        std::string folderCp932;
+        found = (folderPart.empty() ||
+                 (Utf8ToCp932(folderPart, folderCp932) && ParseWinPath(folderCp932.c_str(), folder))) &&
+                FindMatching(folder, name, search->entries);
+    }
+    if (!found) {
+        delete search;
+        return nullptr;
+    }
+    entry = search->entries[0];
+    search->next = 1;
+    return search;
+}
+
+bool FolderFindNext(FindHandle* search, FindEntry& entry)
+{
+    if (search == nullptr || search->next >= search->entries.size())
+        return false;
+    entry = std::move(search->entries[search->next++]);
+    return true;
+}
+
+void FolderFindClose(FindHandle* search)
+{
+    delete search;
+}
+
+}  // namespace platform

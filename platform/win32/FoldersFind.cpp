@@ -1,0 +1,69 @@
+#include "platform/Folders.h"
+
+#include <windows.h>
+
+#include "platform/win32/Encoding.h"
+
+namespace platform {
+
+struct FindHandle {
+    HANDLE search;
+};
+
+namespace {
+
+// The entry as FindFirstFileA gives it: a character without a CP932 form reads '?'.
+void FillEntry(const WIN32_FIND_DATAW& data, FindEntry& entry)
+{
+    entry.name.clear();
+    int size = WideCharToMultiByte(932, 0, data.cFileName, -1, nullptr, 0, "?", nullptr);
+    if (size > 1) {
+        entry.name.resize(size);
+        WideCharToMultiByte(932, 0, data.cFileName, -1, entry.name.data(), size, "?", nullptr);
+        entry.name.resize(size - 1);
+    }
+    entry.attributes = data.dwFileAttributes;
+    SYSTEMTIME utc{};
+    FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
+    entry.year = utc.wYear;
+    entry.month = utc.wMonth;
+    entry.day = utc.wDay;
+    entry.hour = utc.wHour;
+    entry.minute = utc.wMinute;
+    entry.second = utc.wSecond;
+    entry.sizeLow = data.nFileSizeLow;
+}
+
+}  // namespace
+
+FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
+{
+    std::wstring wide;
+    if (pattern == nullptr || *pattern == '\0' || !platform::win32::ToWide(pattern, wide))
+        return nullptr;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW(wide.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return nullptr;
+    FillEntry(data, entry);
+    return new FindHandle{search};
+}
+
+bool FolderFindNext(FindHandle* search, FindEntry& entry)
+{
+    WIN32_FIND_DATAW data;
+    if (search == nullptr || !FindNextFileW(search->search, &data))
+        return false;
+    FillEntry(data, entry);
+    return true;
+}
+
+void FolderFindClose(FindHandle* search)
+{
+    if (search == nullptr)
+        return;
+    ::FindClose(search->search);
+    delete search;
+}
+
+}  // namespace platform

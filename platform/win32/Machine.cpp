@@ -1,0 +1,61 @@
+#include "platform/Machine.h"
+
+#include <windows.h>
+
+#include "platform/win32/Encoding.h"
+
+namespace platform {
+
+bool SystemVersionGet(SystemVersion& version)
+{
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    if (!GetVersionExW(&info))
+        return false;
+#pragma GCC diagnostic pop
+    std::string servicePack;
+    if (!win32::FromWide(info.szCSDVersion, servicePack))
+        servicePack.clear();
+    version.major = info.dwMajorVersion;
+    version.minor = info.dwMinorVersion;
+    version.build = info.dwBuildNumber;
+    version.platformId = info.dwPlatformId;
+    version.servicePack = servicePack;
+    return true;
+}
+
+bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
+{
+    std::wstring wideComputer, widePrivilege;
+    if (privilege == nullptr || !win32::ToWide(privilege, widePrivilege))
+        return false;
+    if (computer != nullptr && !win32::ToWide(computer, wideComputer))
+        return false;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return false;
+    bool ok = false;
+    TOKEN_PRIVILEGES privileges{};
+    // An empty computer name is the local computer, as a null one.
+    if (LookupPrivilegeValueW(wideComputer.empty() ? nullptr : wideComputer.c_str(),
+                              widePrivilege.c_str(), &privileges.Privileges[0].Luid)) {
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+        SetLastError(ERROR_SUCCESS);
+        // Success is what the system reports afterwards: the call also
+        // "succeeds" when the privilege is not held (ERROR_NOT_ALL_ASSIGNED).
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+        ok = GetLastError() == ERROR_SUCCESS;
+    }
+    CloseHandle(token);
+    return ok;
+}
+
+bool WindowsRestart()
+{
+    return ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0) != 0;
+}
+
+}  // namespace platform

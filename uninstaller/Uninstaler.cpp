@@ -1,0 +1,285 @@
+#include "uninstaller/Uninstaler.h"
+
+#include <cstdint>
+
+#include "foundation/FCtsLocker.h"
+#include "foundation/FFile.h"
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "uninstaller/RecordWalk.h"
+#include "uninstaller/SafeRemoval.h"
+
+namespace {
+constexpr int kShowNormal = 5;  // SW_SHOW
+const char* const kRecordName = "_tavrinuninst0644.dat";
+}  // namespace
+
+CUninstaller::CUninstaller(const char* recordPath) : RecordPath(recordPath) {}
+
+CUninstaller::~CUninstaller()
+{
+    delete Record;
+}
+
+void CUninstaller::SetStatus(const char* text)
+{
+    FCtsLocker hold(&JobLock);
+    StatusText.Assign(text);
+}
+
+void CUninstaller::GetStatus(FString& text)
+{
+    FCtsLocker hold(&JobLock);
+    text.Assign(StatusText.Text());
+}
+
+void CUninstaller::AddMessage(const char* text)
+{
+    Messages.Add(new FString(text));
+}
+
+void CUninstaller::LoadLookupLists()
+{
+    if (listsLoaded || Record == nullptr)
+        return;
+    sharedFiles = LookupValues(*Record, "SHARE");
+    sharedList.clear();
+    for (const std::string& path : sharedFiles)
+        sharedList.insert(FoldedPath(path.c_str()));
+    controlList.clear();
+    for (const std::string& path : LookupValues(*Record, "REG"))
+        controlList.insert(FoldedPath(path.c_str()));
+    listsLoaded = true;
+}
+
+bool CUninstaller::IsSharedFile(const char* path)
+{
+    LoadLookupLists();
+    return Record != nullptr && sharedList.count(FoldedPath(path)) > 0;
+}
+
+bool CUninstaller::IsControlFile(const char* path)
+{
+    LoadLookupLists();
+    return Record != nullptr && controlList.count(FoldedPath(path)) > 0;
+}
+
+int CUninstaller::Run()
+{
+    Messages.Clear();
+    RestartNeeded = 0;
+    sharedOutcome.clear();
+    FString workingCopy;
+    {
+        FWinShell shell;
+        workingCopy.Format("%s\\%s.tmp", shell.GetWindowsDir(), kRecordName);
+    }
+
+    FString message;
+    if (!FileExists(RecordPath.Text())) {
+        message.Format("エラー:アンインストール情報ファイルが見つかりません(%s)", RecordPath.Text());
+        AddMessage(message.Text());
+        return -1;
+    }
+    if (!CopyFileTo(RecordPath.Text(), workingCopy.Text(), true)) {
+        AddMessage("エラー:アンインストール権限のないユーザーでログオンしています。");
+        return -1;
+    }
+    delete Record;
+    Record = new FIniFile(workingCopy.Text());
+    listsLoaded = false;
+
+    if (!RunPackageProgram())
+        return 0;  // the package's program asked to stop: nothing is removed
+
+    SetStatus("ファイルの関連付けを削除中...");
+    RemoveAssociations();
+    SetStatus("ファイルを削除中...");
+    RemoveFiles();
+    SetStatus("フォルダを削除中...");
+    RemoveFolders();
+    SetStatus("アンインストール情報を削除中...");
+    RemoveUninstallEntry();
+
+    delete Record;
+    Record = nullptr;
+    if (!::RemoveFile(workingCopy.Text())) {
+        message.Format("エラー:作業ファイルが削除できませんでした(%s)", workingCopy.Text());
+        AddMessage(message.Text());
+    }
+
+    if (RestartNeeded)
+        SetStatus("アンインストールは正常に終了しましたが、いくつかのファイルが使用中でした。\r\n"
+                  "これらのファイルを削除してアンインストールを完了するには\r\n"
+                  "Windowsを再起動する必要があります。");
+    else if (Messages.Count() > 0)
+        SetStatus("アンインストールは正常に終了しました。\r\nいくつかメッセージがあります。");
+    else
+        SetStatus("アンインストールは正常に終了しました。");
+    return 0;
+}
+
+// Runs the record's UNINSTCOMMAND program; false when it ended with a non-zero
+// exit code, which stops the uninstallation.
+bool CUninstaller::RunPackageProgram()
+{
+    Record->SelectSection("UNINSTCOMMAND");
+    FString command(Record->ReadString("Command", ""));
+    if (command.Length() == 0)
+        return true;
+    SetStatus(Record->ReadString("Message", ""));
+    FString line;
+    line.Format("\"%s\" %s", command.Text(), Record->ReadString("Option", ""));
+    bool wait = Record->ReadBool("WAIT", false);
+    std::uint32_t exitCode = 0;
+    FWinShell shell;
+    FString message;
+    if (!shell.RunProgram(line.Text(), wait, kShowNormal, &exitCode)) {
+        message.Format("エラー:プログラムが起動できませんでした(%s)", line.Text());
+        AddMessage(message.Text());
+        return true;
+    }
+    if (exitCode != 0) {
+        message.Format("情報:セットアップを中断しました(CODE:%d)", static_cast<int>(exitCode));
+        AddMessage(message.Text());
+        return false;
+    }
+    return true;
+}
+
+void CUninstaller::RemoveAssociations()
+{
+    FWinShell shell;
+    FString message;
+    for (const std::string& ext : EntriesNewestFirst(*Record, "FILEEXT")) {
+        if (!shell.DeleteExtension(ext.c_str())) {
+            message.Format("エラー:ファイルの関連付が削除できませんでした(%s)", ext.c_str());
+            AddMessage(message.Text());
+        }
+    }
+    for (const std::string& type : EntriesNewestFirst(*Record, "FILETYPE")) {
+        if (!shell.DeleteClassKey(type.c_str())) {
+            message.Format("エラー:ファイルタイプが削除できませんでした(%s)", type.c_str());
+            AddMessage(message.Text());
+        }
+    }
+}
+
+void CUninstaller::RemoveFiles()
+{
+    MachineFolders machine;
+    for (const std::string& file : EntriesNewestFirst(*Record, "FILE"))
+        RemoveListedFile(file.c_str(), machine);
+    // The installation raised the counter of every SHARE file, also of one it
+    // found in place and did not copy, which FILE then does not list (a second
+    // installation of the same package): each is counted down once here too,
+    // and removed when no other software counts it any more.
+    LoadLookupLists();
+    for (auto file = sharedFiles.rbegin(); file != sharedFiles.rend(); ++file) {
+        const char* path = file->c_str();
+        if (!sharedOutcome.emplace(FoldedPath(path), false).second || machine.IsUninstallerProgram(path))
+            continue;
+        FWinShell shell;
+        int left = shell.ChangeSharedDllCount(path, false);
+        if (left > 0)
+            KeepSharedFile(path);
+        else if (left == 0)  // without a counter the file is not known to be the package's
+            DeleteListedFile(path, machine);
+    }
+}
+
+void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& machine)
+{
+    // The uninstaller program serves every installation; a record never lists
+    // it, a hand-edited one must not remove it.
+    if (machine.IsUninstallerProgram(path)) {
+        KeepSharedFile(path);
+        return;
+    }
+    // A file is counted down once per uninstallation, however often FILE lists
+    // it: the installation raised its counter once.
+    if (IsSharedFile(path)) {
+        auto counted = sharedOutcome.emplace(FoldedPath(path), false);
+        if (counted.second) {
+            FWinShell shell;
+            if (shell.ChangeSharedDllCount(path, false) > 0) {
+                counted.first->second = true;
+                KeepSharedFile(path);
+            }
+        }
+        if (counted.first->second)
+            return;
+    }
+    DeleteListedFile(path, machine);
+}
+
+void CUninstaller::KeepSharedFile(const char* path)
+{
+    FString message;
+    message.Format("情報:他ソフトも使用するので削除しません(%s)", path);
+    AddMessage(message.Text());
+}
+
+void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& machine)
+{
+    FWinShell shell;
+    FString message;
+    if (!IsRemovableFilePath(path, machine)) {
+        // A relative path, or one that passes through a link planted after
+        // the installation, is never followed.
+        message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
+        AddMessage(message.Text());
+        return;
+    }
+    if (IsControlFile(path) && !shell.RegisterServer(path, true)) {
+        message.Format("エラー:コントロールの登録が解除できませんでした(%s)", path);
+        AddMessage(message.Text());
+    }
+    if (::RemoveFile(path) || !FileExists(path))
+        return;
+    if (shell.MoveFileOnReboot(path, "NUL")) {
+        message.Format("情報:再起動時にファイルを削除します(%s)", path);
+        AddMessage(message.Text());
+        RestartNeeded = 1;
+    } else {
+        message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
+        AddMessage(message.Text());
+    }
+}
+
+void CUninstaller::RemoveFolders()
+{
+    FString message;
+    MachineFolders machine;
+    for (const std::string& folder : EntriesNewestFirst(*Record, "DIR")) {
+        // The machine's own folders, drive roots and folders holding machine
+        // folders are never walked: their empty sub-folders belong to other
+        // software. Nor is a folder reached through a link.
+        const char* path = folder.c_str();
+        bool walk = !machine.Contains(path) && !machine.Encloses(path) && IsRemovableFolderPath(path, machine);
+        if (walk) {
+            EmptyFolderRemover remover;
+            if (remover.DeleteTree(path, true, true, false))
+                continue;
+        }
+        if (DirExists(path)) {
+            message.Format("エラー:フォルダが削除できませんでした(%s)", path);
+            AddMessage(message.Text());
+        }
+    }
+}
+
+void CUninstaller::RemoveUninstallEntry()
+{
+    Record->SelectSection("UNINSTALL");
+    FString name(Record->ReadString("Name", ""));
+    bool allUsers = Record->ReadBool("AllUser", false);
+    FWinShell shell;
+    // An empty name would name the Uninstall key itself, which holds the
+    // entries of all other software: a damaged record fails here instead.
+    if (name.Length() == 0 || !shell.DeleteUninstallEntry(name.Text(), allUsers)) {
+        FString message;
+        message.Format("エラー:アンインストール情報が削除できませんでした(%s)", name.Text());
+        AddMessage(message.Text());
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/FCriticalSection.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FListTemp.h"
+#include "foundation/FString.h"
+#include "foundation/FThread.h"
+#include "foundation/FUserInterface.h"
+
+class MachineFolders;
+
+// The uninstall job: reads the uninstall record that an installation wrote and,
+// on its worker thread, undoes its entries in reverse order — the package's
+// program, file associations, file classes, files, folders, the Uninstall entry.
+// A failed removal becomes a message line; the job goes on.
+class CUninstaller : public FThread {
+public:
+    explicit CUninstaller(const char* recordPath);
+    ~CUninstaller() override;
+
+    // 0 when the record was used (also when the package's program stopped the
+    // removal), -1 when it could not be.
+    int Run() override;
+
+    void SetStatus(const char* text);
+    void GetStatus(FString& text);
+    void AddMessage(const char* text);
+
+    // Whether the record's SHARE or REG list names the file, ignoring case.
+    bool IsSharedFile(const char* path);
+    bool IsControlFile(const char* path);
+
+    FIniFile* Record = nullptr;
+    FString RecordPath;
+    WindowHandle OwnerWindow = nullptr;
+    FString StatusText;
+    FListTemp<FString> Messages;
+    int RestartNeeded = 0;
+    FCriticalSection JobLock;
+
+private:
+    // Builds the SHARE and REG lookups on first use after Record was loaded.
+    void LoadLookupLists();
+    bool RunPackageProgram();
+    void RemoveAssociations();
+    void RemoveFiles();
+    void RemoveListedFile(const char* path, const MachineFolders& machine);
+    void KeepSharedFile(const char* path);
+    // Unregisters a control, then deletes the file or schedules its deletion.
+    void DeleteListedFile(const char* path, const MachineFolders& machine);
+    void RemoveFolders();
+    void RemoveUninstallEntry();
+
+    // Files counted down in SharedDLLs during this run (upper-cased), and
+    // whether they stayed in use by other software.
+    std::unordered_map<std::string, bool> sharedOutcome;
+    // The record's SHARE and REG lists (upper-cased), read once per record,
+    // and the SHARE list as written.
+    bool listsLoaded = false;
+    std::vector<std::string> sharedFiles;
+    std::unordered_set<std::string> sharedList;
+    std::unordered_set<std::string> controlList;
+};
