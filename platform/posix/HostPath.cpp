@@ -184,6 +184,12 @@ std::string ToHostPath(const WinPath& path)
     struct stat st;
     if (lstat(whole.c_str(), &st) == 0)
         return whole;  // the usual case: the path exists as spelled
+    // The next most usual: a new name in a folder that exists as spelled.
+    std::string parent = whole.substr(0, whole.size() - path.parts.back().size() - 1);
+    if (path.parts.size() > 1 && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string onDisk = FindIgnoringCase(parent, path.parts.back());
+        return parent + "/" + (onDisk.empty() ? path.parts.back() : onDisk);
+    }
     bool missing = false;
     for (const std::string& part : path.parts) {
         std::string folder = host.empty() ? "/" : host;

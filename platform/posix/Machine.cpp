@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 
 namespace platform::posix {
 namespace {
@@ -29,10 +30,19 @@ std::string PrefixDir()
 
 std::string DriveCDir()
 {
-    std::string drive = PrefixDir() + "/drive_c";
-    struct stat st;
-    if (stat(drive.c_str(), &st) != 0)
-        MakeDirs(drive);
+    // Every path lookup asks for drive C:, so the check that it exists is made
+    // once per prefix.
+    static std::mutex lock;
+    static std::string checkedPrefix;
+    std::string prefix = PrefixDir();
+    std::string drive = prefix + "/drive_c";
+    std::lock_guard<std::mutex> hold(lock);
+    if (prefix != checkedPrefix) {
+        struct stat st;
+        if (stat(drive.c_str(), &st) != 0)
+            MakeDirs(drive);
+        checkedPrefix = prefix;
+    }
     return drive;
 }
 
