@@ -124,3 +124,8 @@ bool CreatePath(const char* path)
             return true;
     }
 }
+
+bool RemoveFolder(const char* path)
+{
+    return platform::FolderRemove(path);
+}

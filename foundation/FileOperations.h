@@ -20,6 +20,9 @@ bool SetCurrentDir(const char* path);
 // changed for the moment of the test and put back.
 bool DirExists(const char* path);
 
+// Removes one empty folder, or a link to a folder itself (RemoveDirectory).
+bool RemoveFolder(const char* path);
+
 // Creates every missing folder of a path from the root down; true when all of
 // them exist at the end. A path without a drive or network root is taken from
 // the root of the current drive.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/FFile.h"
+#include "foundation/FileOperations.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileAttributes.h"
 
@@ -213,11 +214,9 @@ bool IsRemovableFolderPath(const char* path, const MachineFolders& machine)
 
 bool RemoveLink(const char* path)
 {
-    // Removing a folder removes a folder link or junction itself: a walk that
-    // neither recurses nor deletes files only lists what it points to and then
-    // removes the folder. A link to a file goes as a file.
-    FDirectory plain;
-    return plain.DeleteTree(path, false, true, false) || RemoveFile(path);
+    // A folder link or junction is removed itself, never what it points to;
+    // a link to a file goes as a file.
+    return RemoveFolder(path) || RemoveFile(path);
 }
 
 int EmptyFolderRemover::BeforeDeleteFolder(const char* path)

@@ -44,8 +44,11 @@ bool FileDelete(const char* path)
     std::string host;
     if (!ToHostPath(path, host))
         return false;
-    struct stat st;
+    struct stat st, target;
     if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    // A link to a folder is a folder to DeleteFile: RemoveDirectory removes it.
+    if (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
         return false;
     FileRecord record = RecordOf(host, st.st_ino);
     if (record.held || (record.attributes & AttrReadOnly))

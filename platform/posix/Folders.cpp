@@ -46,8 +46,17 @@ bool FolderRemove(const char* path)
         return false;
     std::string host = ToHostPath(win);
     struct stat st;
-    if (lstat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || rmdir(host.c_str()) != 0)
+    if (lstat(host.c_str(), &st) != 0)
         return false;
+    if (S_ISLNK(st.st_mode)) {
+        // A link to a folder is removed itself, as RemoveDirectory removes a
+        // junction without touching what it points to.
+        struct stat target;
+        if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode) || unlink(host.c_str()) != 0)
+            return false;
+    } else if (!S_ISDIR(st.st_mode) || rmdir(host.c_str()) != 0) {
+        return false;
+    }
     NoteRemoved(host);
     RecordDropped(host);
     return true;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/posix/HostPath.h"
 #include "tests/support/Scratch.h"
@@ -50,6 +51,10 @@ TEST(StandInLinks, ReportedAsWineReportsThem)
     EXPECT_EQ(listed["filelink"], uint32_t{platform::AttrArchive});
     EXPECT_EQ(listed.count("dangling"), 0u);
 
-    // A link is not removed as a folder.
-    EXPECT_FALSE(platform::FolderRemove((dir / "dirlink").c_str()));
+    // A folder link is a folder to DeleteFile, and RemoveDirectory removes the
+    // link itself, whatever its target holds.
+    EXPECT_FALSE(platform::FileDelete((dir / "dirlink").c_str()));
+    EXPECT_TRUE(platform::FolderRemove((dir / "dirlink").c_str()));
+    EXPECT_EQ(platform::FileAttributesGet((dir / "dirlink").c_str()), platform::AttrInvalid);
+    EXPECT_EQ(ReadBytes(dir / "target\\f.txt"), "x");
 }
