@@ -402,31 +402,40 @@ RegistryDatabase::ReadScope::~ReadScope()
     }
 }
 
-long RegistryDatabase::SubKeyAt(KeyId key, std::uint32_t index, EnumCursor& cursor, std::string& name)
+template <class ReadRow>
+long RegistryDatabase::RowAt(KeyId key, std::uint32_t index, EnumCursor& cursor, const char* const (&queries)[3],
+                             ReadRow readRow)
 {
     ReadScope read(*this);
     long error = KeyExists(key);
     if (error != RegistryError::Success)
         return error;
+    // Walking upward continues from the cursor instead of counting an offset.
     std::int64_t version = DataVersion();
     bool current = CursorCurrent(cursor, version);
-    const char* sql = SubKeyAtOffset;
+    const char* sql = queries[0];
     if (current && cursor.index == index)
-        sql = SubKeyFrom;
+        sql = queries[1];
     else if (current && cursor.index + 1 == index)
-        sql = SubKeyAfter;
+        sql = queries[2];
     Query query(Statement(sql));
     query.Bind(1, key);
-    if (sql == SubKeyAtOffset)
+    if (sql == queries[0])
         query.Bind(2, static_cast<std::int64_t>(index));
     else
         query.Bind(2, cursor.folded);
     int result = query.Step();
     if (result != SQLITE_ROW)
         return result == SQLITE_DONE ? RegistryError::NoMoreItems : RegistryError::IoFailed;
-    name = query.Text(0);
+    readRow(query);
     StampCursor(cursor, version, index, query.Text(1));
     return RegistryError::Success;
+}
+
+long RegistryDatabase::SubKeyAt(KeyId key, std::uint32_t index, EnumCursor& cursor, std::string& name)
+{
+    static const char* const queries[3] = {SubKeyAtOffset, SubKeyFrom, SubKeyAfter};
+    return RowAt(key, index, cursor, queries, [&](Query& row) { name = row.Text(0); });
 }
 
 long RegistryDatabase::SetValue(KeyId key, const std::string& name, std::uint32_t type, const void* data,
@@ -480,31 +489,12 @@ long RegistryDatabase::DeleteValue(KeyId key, const std::string& name)
 
 long RegistryDatabase::ValueAt(KeyId key, std::uint32_t index, EnumCursor& cursor, StoredValue& value)
 {
-    ReadScope read(*this);
-    long error = KeyExists(key);
-    if (error != RegistryError::Success)
-        return error;
-    std::int64_t version = DataVersion();
-    bool current = CursorCurrent(cursor, version);
-    const char* sql = ValueAtOffset;
-    if (current && cursor.index == index)
-        sql = ValueFrom;
-    else if (current && cursor.index + 1 == index)
-        sql = ValueAfter;
-    Query query(Statement(sql));
-    query.Bind(1, key);
-    if (sql == ValueAtOffset)
-        query.Bind(2, static_cast<std::int64_t>(index));
-    else
-        query.Bind(2, cursor.folded);
-    int result = query.Step();
-    if (result != SQLITE_ROW)
-        return result == SQLITE_DONE ? RegistryError::NoMoreItems : RegistryError::IoFailed;
-    value.name = query.Text(0);
-    value.type = static_cast<std::uint32_t>(query.Int(2));
-    value.data = query.Text(3);
-    StampCursor(cursor, version, index, query.Text(1));
-    return RegistryError::Success;
+    static const char* const queries[3] = {ValueAtOffset, ValueFrom, ValueAfter};
+    return RowAt(key, index, cursor, queries, [&](Query& row) {
+        value.name = row.Text(0);
+        value.type = static_cast<std::uint32_t>(row.Int(2));
+        value.data = row.Text(3);
+    });
 }
 
 }  // namespace platform::posix

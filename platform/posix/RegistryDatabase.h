@@ -95,6 +95,10 @@ private:
     std::int64_t DataVersion();
     bool CursorCurrent(const EnumCursor& cursor, std::int64_t dataVersion);
     void StampCursor(EnumCursor& cursor, std::int64_t dataVersion, std::uint32_t index, const std::string& folded);
+    // The index-th row of an enumeration (sub-keys or values, both ordered by
+    // their folded name in column 1), read by readRow.
+    template <class ReadRow>
+    long RowAt(KeyId key, std::uint32_t index, EnumCursor& cursor, const char* const (&queries)[3], ReadRow readRow);
 
     class ReadScope {
     public:
