@@ -152,9 +152,10 @@ FIniFile::~FIniFile()
 bool FIniFile::Load(const char* newPath)
 {
     sections.Clear();
+    sectionIndex.clear();
     path.Assign(newPath);
     current = new SINISECTION;
-    sections.Add(current);
+    AddSection(current);
     changed = false;
 
     if (!FileExists(path.Text()))
@@ -179,7 +180,7 @@ bool FIniFile::Load(const char* newPath)
             SINISECTION* section = new SINISECTION;
             section->name.Assign(line.Text() + 1);
             section->name.DeleteLast();
-            sections.Add(section);
+            AddSection(section);
             reading = section;
             continue;
         }
@@ -294,12 +295,14 @@ bool FIniFile::Close()
 
 SINISECTION* FIniFile::FindSection(const char* name)
 {
-    for (int i = 0; i < sections.Count(); ++i) {
-        SINISECTION* section = sections.GetAt(i);
-        if (section->name.IsEqual(name))
-            return section;
-    }
-    return nullptr;
+    auto found = sectionIndex.find(name != nullptr ? name : "");
+    return found == sectionIndex.end() ? nullptr : found->second;
+}
+
+void FIniFile::AddSection(SINISECTION* section)
+{
+    sections.Add(section);
+    sectionIndex.emplace(section->name.Text(), section);  // the first of a name wins
 }
 
 bool FIniFile::SelectSection(const char* name)
@@ -308,7 +311,7 @@ bool FIniFile::SelectSection(const char* name)
     if (section == nullptr) {
         section = new SINISECTION;
         section->name.Assign(name);
-        sections.Add(section);
+        AddSection(section);
     }
     current = section;
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/FListTemp.h"
@@ -88,10 +90,13 @@ public:
 
 private:
     bool SaveEmpty();
+    void AddSection(SINISECTION* section);
     bool WriteSections(FFile& file);
 
     FString path;
     FListTemp<SINISECTION> sections;
+    // Section name (exact) -> the first section of that name.
+    std::unordered_map<std::string, SINISECTION*> sectionIndex;
     SINISECTION* current = nullptr;
     bool changed = false;  // a key was added or written since the last load or save
 };

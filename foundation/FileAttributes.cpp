@@ -19,6 +19,8 @@ bool ClearReadOnly(const char* path)
     uint32_t attributes = platform::FileAttributesGet(path);
     if (attributes == platform::AttrInvalid)
         return false;
+    if ((attributes & platform::AttrReadOnly) == 0)
+        return true;
     return platform::FileAttributesSet(path, attributes & ~static_cast<uint32_t>(platform::AttrReadOnly));
 }
 

@@ -14,7 +14,7 @@ build/tsan/tests/foundation_tests --gtest_filter='Thread*:Lock*'
 
 echo "== windows tests (Wine)"
 export WINEPREFIX="$PWD/build/windows/wineprefix"
-export WINEDEBUG=-all WINEARCH=win64 LC_ALL=ja_JP.UTF-8
+export WINEDEBUG=-all WINEARCH=win64 LC_ALL=ja_JP.UTF-8 WINEDLLOVERRIDES=winemenubuilder.exe=d
 rm -rf "$WINEPREFIX"
 wineboot --init >/dev/null 2>&1
 wineserver --wait

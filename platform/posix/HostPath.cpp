@@ -74,14 +74,12 @@ bool SameStamp(const struct stat& st, const FolderIndex& index)
            st.st_mtim.tv_nsec == index.mtime.tv_nsec;
 }
 
-// The on-disk name in folder that equals name ignoring case, or "" when none.
+// The on-disk name in folder (whose stat is st) that equals name ignoring
+// case, or "" when none.
 // Folders are indexed once and kept in step with the machine's own changes, so
 // creating n files in one folder costs n lookups, not n listings.
-std::string FindIgnoringCase(const std::string& folder, const std::string& name)
+std::string FindIgnoringCase(const std::string& folder, const struct stat& st, const std::string& name)
 {
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return "";
     std::lock_guard<std::mutex> hold(indexLock);
     FolderIndex& index = folderIndex[folder];
     if (!SameStamp(st, index)) {
@@ -96,6 +94,14 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     }
     auto found = index.names.find(FoldCase(name));
     return found == index.names.end() ? "" : found->second;
+}
+
+std::string FindIgnoringCase(const std::string& folder, const std::string& name)
+{
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return "";
+    return FindIgnoringCase(folder, st, name);
 }
 
 std::string DriveRoot(char drive)
@@ -187,7 +193,7 @@ std::string ToHostPath(const WinPath& path)
     // The next most usual: a new name in a folder that exists as spelled.
     std::string parent = whole.substr(0, whole.size() - path.parts.back().size() - 1);
     if (path.parts.size() > 1 && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string onDisk = FindIgnoringCase(parent, path.parts.back());
+        std::string onDisk = FindIgnoringCase(parent, st, path.parts.back());
         return parent + "/" + (onDisk.empty() ? path.parts.back() : onDisk);
     }
     bool missing = false;
