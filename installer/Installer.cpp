@@ -1,5 +1,6 @@
 #include "installer/Installer.h"
 
+#include "foundation/CaseFold.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
 #include "foundation/FWinShell.h"
@@ -146,28 +147,14 @@ void CInstaller::AddRecordEntry(const char* name, const char* value)
     RecordEntries.Add(new FString(value));
 }
 
-namespace {
-
-// The key under which CompareNoCase sees a path: ASCII letters upper-cased.
-std::string FoldedPath(const char* path)
-{
-    std::string folded = path != nullptr ? path : "";
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
-
-}  // namespace
-
 void CInstaller::AddSharedFile(const char* path)
 {
-    if (sharedSeen.insert(FoldedPath(path)).second)
+    if (sharedSeen.insert(FoldedText(path)).second)
         SharedFiles.Add(new FString(path));
 }
 
 void CInstaller::AddControlFile(const char* path)
 {
-    if (controlSeen.insert(FoldedPath(path)).second)
+    if (controlSeen.insert(FoldedText(path)).second)
         ControlFiles.Add(new FString(path));
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "foundation/CaseFold.h"
+
 namespace {
 
 // The n of a key written as "%d" of a non-negative n, or -1.
@@ -25,14 +27,6 @@ long long EntryNumber(const char* key)
 
 }  // namespace
 
-std::string FoldedPath(const char* path)
-{
-    std::string folded = path != nullptr ? path : "";
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
 
 std::vector<std::string> EntriesNewestFirst(FIniFile& record, const char* section)
 {

@@ -15,6 +15,3 @@ std::vector<std::string> EntriesNewestFirst(FIniFile& record, const char* sectio
 // A lookup list (SHARE, REG): the values of "0", "1", ... up to the first
 // missing or empty one, in that order.
 std::vector<std::string> LookupValues(FIniFile& record, const char* section);
-
-// A path as CompareNoCase sees it: ASCII letters upper-cased.
-std::string FoldedPath(const char* path);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/CaseFold.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
 #include "foundation/FWinShell.h"
@@ -45,23 +46,23 @@ void CUninstaller::LoadLookupLists()
     sharedFiles = LookupValues(*Record, "SHARE");
     sharedList.clear();
     for (const std::string& path : sharedFiles)
-        sharedList.insert(FoldedPath(path.c_str()));
+        sharedList.insert(FoldedText(path.c_str()));
     controlList.clear();
     for (const std::string& path : LookupValues(*Record, "REG"))
-        controlList.insert(FoldedPath(path.c_str()));
+        controlList.insert(FoldedText(path.c_str()));
     listsLoaded = true;
 }
 
 bool CUninstaller::IsSharedFile(const char* path)
 {
     LoadLookupLists();
-    return Record != nullptr && sharedList.count(FoldedPath(path)) > 0;
+    return Record != nullptr && sharedList.count(FoldedText(path)) > 0;
 }
 
 bool CUninstaller::IsControlFile(const char* path)
 {
     LoadLookupLists();
-    return Record != nullptr && controlList.count(FoldedPath(path)) > 0;
+    return Record != nullptr && controlList.count(FoldedText(path)) > 0;
 }
 
 int CUninstaller::Run()
@@ -177,7 +178,7 @@ void CUninstaller::RemoveFiles()
     LoadLookupLists();
     for (auto file = sharedFiles.rbegin(); file != sharedFiles.rend(); ++file) {
         const char* path = file->c_str();
-        if (!sharedOutcome.emplace(FoldedPath(path), false).second || machine.IsUninstallerProgram(path))
+        if (!sharedOutcome.emplace(FoldedText(path), false).second || machine.IsUninstallerProgram(path))
             continue;
         FWinShell shell;
         int left = shell.ChangeSharedDllCount(path, false);
@@ -199,7 +200,7 @@ void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& mach
     // A file is counted down once per uninstallation, however often FILE lists
     // it: the installation raised its counter once.
     if (IsSharedFile(path)) {
-        auto counted = sharedOutcome.emplace(FoldedPath(path), false);
+        auto counted = sharedOutcome.emplace(FoldedText(path), false);
         if (counted.second) {
             FWinShell shell;
             if (shell.ChangeSharedDllCount(path, false) > 0) {
