@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "foundation/CaseFold.h"
 
 namespace {
 
