@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <unordered_map>
 
-
 namespace {
 
 // The n of a key written as "%d" of a non-negative n, or -1.
