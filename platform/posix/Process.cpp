@@ -15,7 +15,7 @@
 #include "platform/Shell.h"
 #include "platform/posix/Encoding.h"
 #include "platform/posix/Machine.h"
-#include "platform/posix/SpecialFolders.h"
+#include "platform/posix/KnownFolders.h"
 
 extern char** environ;
 

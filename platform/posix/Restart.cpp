@@ -13,7 +13,7 @@
 #include "platform/posix/Encoding.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/Machine.h"
-#include "platform/posix/SpecialFolders.h"
+#include "platform/posix/KnownFolders.h"
 
 namespace platform::posix {
 namespace {

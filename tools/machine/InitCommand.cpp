@@ -2,7 +2,7 @@
 
 #include "platform/posix/RegistryStore.h"
 #include "platform/posix/Settings.h"
-#include "platform/posix/SpecialFolders.h"
+#include "platform/posix/KnownFolders.h"
 #include "tools/machine/Commands.h"
 #include "tools/machine/Prefix.h"
 #include "tools/machine/Terminal.h"

@@ -1,4 +1,4 @@
-#include "platform/posix/SpecialFolders.h"
+#include "platform/posix/KnownFolders.h"
 
 #include <sys/stat.h>
 
