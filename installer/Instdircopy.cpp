@@ -109,57 +109,34 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     details.Format("コピー元  :%s\r\nバージョン:PRODUCT %s FILE %s\r\n\r\nコピー先  :%s\r\nバージョン:PRODUCT %s FILE %s",
                    source, sourceProduct.Text(), sourceFile.Text(), destination, targetProduct.Text(),
                    targetFile.Text());
-    if (!sourceVersioned || !targetVersioned)
-        return AskSameName(details.Text());
+    if (!sourceVersioned || !targetVersioned) {
+        // Yes overwrites the target.
+        return Ask("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
+                   "上書きしますか？通常は［はい］を選択してください。",
+                   details.Text(), 1, SameNameAnswer, SameNameAnswerForAll);
+    }
 
     int product = CompareVersions(sourceProduct.Text(), targetProduct.Text());
     if (product > 0 || (product == 0 && CompareVersions(sourceFile.Text(), targetFile.Text()) >= 0))
         return 1;
-    return AskNewer(details.Text());
+    // Yes keeps the newer target.
+    return Ask("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
+               "新しいファイルをそのまま使用しますか？通常は［はい］を選択してください。",
+               details.Text(), 0, NewerAnswer, NewerAnswerForAll);
 }
 
-bool CInstDirCopy::AskForAll()
+int CInstDirCopy::Ask(const char* question, const char* details, int yesAnswer, int& answer, int& answerForAll)
 {
-    return ShowMessageBox(OwnerWindow, "これ以降も同様に処理を行いますか？", "セットアップ",
-                          MB_YESNO | MB_ICONQUESTION) == IDYES;
-}
-
-int CInstDirCopy::AskNewer(const char* details)
-{
-    if (NewerAnswerForAll)
-        return NewerAnswer;
+    if (answerForAll)
+        return answer;
     FString text;
-    text.Format("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
-                "新しいファイルをそのまま使用しますか？通常は［はい］を選択してください。",
-                details);
-    NewerAnswer = ShowMessageBox(OwnerWindow, text.Text(), "セットアップ", MB_YESNO | MB_ICONQUESTION) == IDYES ? 0 : 1;
-    if (AskForAll())
-        NewerAnswerForAll = 1;
-    return NewerAnswer;
-}
-
-int CInstDirCopy::AskSameName(const char* details)
-{
-    if (SameNameAnswerForAll)
-        return SameNameAnswer;
-    FString text;
-    text.Format("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
-                "上書きしますか？通常は［はい］を選択してください。",
-                details);
-    SameNameAnswer = ShowMessageBox(OwnerWindow, text.Text(), "セットアップ", MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
-    if (AskForAll())
-        SameNameAnswerForAll = 1;
-    return SameNameAnswer;
-}
-
-int CInstDirCopy::SharedDllCount(const char* path)
-{
-    if (sharedDllsState == 0)
-        sharedDllsState =
-            sharedDlls.OpenKey(platform::RegistryLocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs")
-                ? 1
-                : -1;
-    return sharedDllsState > 0 ? sharedDlls.ReadInt(path, 0) : -1;
+    text.Format(question, details);
+    bool yes = ShowMessageBox(OwnerWindow, text.Text(), "セットアップ", MB_YESNO | MB_ICONQUESTION) == IDYES;
+    answer = yes ? yesAnswer : 1 - yesAnswer;
+    if (ShowMessageBox(OwnerWindow, "これ以降も同様に処理を行いますか？", "セットアップ", MB_YESNO | MB_ICONQUESTION) ==
+        IDYES)
+        answerForAll = 1;
+    return answer;
 }
 
 // Copies the source beside the target in use and has it moved onto the target
@@ -201,7 +178,8 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         RestartNeeded = 1;
     }
     ClearReadOnly(destination);
-    if (SharedDllCount(destination) > 0)
+    FWinShell shell;
+    if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);
     return 1;

@@ -5,7 +5,6 @@
 #include "foundation/FListTemp.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
-#include "foundation/FWinRegistry.h"
 
 class CInstaller;
 
@@ -41,16 +40,10 @@ public:
     FListTemp<FString> Messages;
 
 private:
-    int AskNewer(const char* details);
-    int AskSameName(const char* details);
-    bool AskForAll();
+    // Asks a copy question unless its answer holds for all files; yesAnswer
+    // is the answer that a Yes stands for. Then asks whether the answer holds
+    // for all later files of the same case.
+    int Ask(const char* question, const char* details, int yesAnswer, int& answer, int& answerForAll);
     bool ScheduleReplacement(const char* source, const char* destination);
     void FailTooLong(const char* path);
-    // The SharedDLLs counter of an installed file, as FWinShell::GetSharedDllCount
-    // reads it (-1 when the key cannot be opened), through one key opened on
-    // first use and kept for the whole copy instead of one opening per file.
-    int SharedDllCount(const char* path);
-
-    FWinRegistry sharedDlls;
-    int sharedDllsState = 0;  // 0 not opened yet, 1 open, -1 cannot be opened
 };

@@ -284,6 +284,9 @@ long RegistryDatabase::FindPath(KeyId parent, const std::vector<std::string>& na
 
 long RegistryDatabase::CreatePath(KeyId parent, const std::vector<std::string>& names, KeyId& key)
 {
+    // Most opens find every key already: look first, without the write lock.
+    if (FindPath(parent, names, key) == RegistryError::Success)
+        return RegistryError::Success;
     long error = Begin();
     if (error != RegistryError::Success)
         return error;
