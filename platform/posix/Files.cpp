@@ -17,9 +17,12 @@ using namespace platform::posix;
 std::FILE* FileOpen(const char* path, const char* mode)
 {
     std::string host;
-    if (mode == nullptr || !ToHostPath(path, host))
+    HostLookup lookup;
+    if (mode == nullptr || !ToHostPath(path, host, &lookup))
         return nullptr;
     bool writes = std::strpbrk(mode, "wa+") != nullptr;
+    if (!writes && lookup.state == HostLookup::Missing)
+        return nullptr;  // nothing to read, as the lookup already found
     struct stat st;
     if (writes && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
         // Root writes through host modes; the machine keeps Windows' refusals.

@@ -82,8 +82,11 @@ bool CurrentFolderSet(const char* path)
 uint32_t FileAttributesGet(const char* path)
 {
     std::string host;
-    struct stat st;
-    if (!ToHostPath(path, host) || lstat(host.c_str(), &st) != 0)
+    HostLookup lookup;
+    if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing)
+        return AttrInvalid;
+    struct stat st = lookup.st;
+    if (lookup.state != HostLookup::Exists && lstat(host.c_str(), &st) != 0)
         return AttrInvalid;
     bool link = S_ISLNK(st.st_mode);
     if (link && stat(host.c_str(), &st) != 0)

@@ -179,8 +179,11 @@ bool FormatWinPath(const WinPath& path, std::string& out)
     return Utf8ToCp932(utf8, out);
 }
 
-std::string ToHostPath(const WinPath& path)
+std::string ToHostPath(const WinPath& path, HostLookup* lookup)
 {
+    HostLookup ignored;
+    HostLookup& found = lookup != nullptr ? *lookup : ignored;
+    found.state = HostLookup::Unknown;
     std::string host = DriveRoot(path.drive);
     if (path.parts.empty())
         return host.empty() ? "/" : host;
@@ -188,12 +191,16 @@ std::string ToHostPath(const WinPath& path)
     for (const std::string& part : path.parts)
         whole += "/" + part;
     struct stat st;
-    if (lstat(whole.c_str(), &st) == 0)
+    if (lstat(whole.c_str(), &found.st) == 0) {
+        found.state = HostLookup::Exists;
         return whole;  // the usual case: the path exists as spelled
+    }
     // The next most usual: a new name in a folder that exists as spelled.
     std::string parent = whole.substr(0, whole.size() - path.parts.back().size() - 1);
     if (path.parts.size() > 1 && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::string onDisk = FindIgnoringCase(parent, st, path.parts.back());
+        if (onDisk.empty())
+            found.state = HostLookup::Missing;
         return parent + "/" + (onDisk.empty() ? path.parts.back() : onDisk);
     }
     bool missing = false;
@@ -209,15 +216,17 @@ std::string ToHostPath(const WinPath& path)
         }
         host = std::move(candidate);
     }
+    if (missing)
+        found.state = HostLookup::Missing;
     return host;
 }
 
-bool ToHostPath(const char* path, std::string& host)
+bool ToHostPath(const char* path, std::string& host, HostLookup* lookup)
 {
     WinPath parsed;
     if (!ParseWinPath(path, parsed))
         return false;
-    host = ToHostPath(parsed);
+    host = ToHostPath(parsed, lookup);
     return true;
 }
 

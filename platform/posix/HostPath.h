@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -24,8 +26,16 @@ bool FormatWinPath(const WinPath& path, std::string& out);
 
 // The host path of a Windows path. Existing components are matched ignoring
 // case; the first missing one and everything after it are kept as given.
-std::string ToHostPath(const WinPath& path);
-bool ToHostPath(const char* path, std::string& host);
+//
+// A lookup may tell what it learnt on the way, to spare its caller a stat:
+// Exists (st holds the lstat of the host path), Missing (the name is in no
+// folder of the machine), or Unknown.
+struct HostLookup {
+    enum State { Unknown, Exists, Missing } state = Unknown;
+    struct stat st {};
+};
+std::string ToHostPath(const WinPath& path, HostLookup* lookup = nullptr);
+bool ToHostPath(const char* path, std::string& host, HostLookup* lookup = nullptr);
 // The Windows path of a host path: drive C: inside drive_c/, else drive Z:.
 bool FromHostPath(const std::string& host, WinPath& out);
 
