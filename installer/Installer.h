@@ -115,6 +115,7 @@ private:
     bool ReadText(const char* section, const char* key, FString& text);
     bool ReadFlag(const char* section, const char* key);
     bool RunCommandSections(const char* prefix);
+    void ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*));
     void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
     // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;
     // these sets of upper-cased paths keep that test constant-time.

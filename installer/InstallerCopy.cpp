@@ -60,20 +60,23 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
     if (!walked)
         return false;
 
-    for (const char* prefix : {"Reg", "Share"}) {
-        for (int n = 0;; ++n) {
-            FString key, path;
-            key.Format("%s%d", prefix, n);
-            Script->SelectSection(section);
-            const char* value = Script->ReadString(key.Text(), "");
-            if (*value == '\0')
-                break;
-            JoinName(path, targetDir, value);
-            if (*prefix == 'R')
-                AddControlFile(path.Text());
-            else
-                AddSharedFile(path.Text());
-        }
-    }
+    Script->SelectSection(section);
+    ForEachListedFile("Reg", targetDir, &CInstaller::AddControlFile);
+    ForEachListedFile("Share", targetDir, &CInstaller::AddSharedFile);
     return true;
+}
+
+// Passes the files named by prefix0, prefix1, ... of the current script
+// section, joined to the target folder, to add; the first empty value ends the list.
+void CInstaller::ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*))
+{
+    for (int n = 0;; ++n) {
+        FString key, path;
+        key.Format("%s%d", prefix, n);
+        const char* value = Script->ReadString(key.Text(), "");
+        if (*value == '\0')
+            return;
+        JoinName(path, targetDir, value);
+        (this->*add)(path.Text());
+    }
 }

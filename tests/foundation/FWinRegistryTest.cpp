@@ -7,6 +7,7 @@
 #include "foundation/FString.h"
 #include "foundation/FWinRegistry.h"
 #include "platform/Registry.h"
+#include "tests/support/RegistryCleanup.h"
 
 // FWinRegistry on the registry of the build: the stand-in's store natively, the
 // Wine registry under Wine. Each test works below HKCU\Software\TavrinTest\<test>.
@@ -26,34 +27,18 @@ bool KeyExists(RegistryKey root, const std::string& path)
     return true;
 }
 
-// Cleans up through the primitives, independently of the class under test.
-void DeleteTree(RegistryKey parent, const std::string& name)
-{
-    RegistryKey key;
-    if (platform::RegistryKeyOpen(parent, name.c_str(), &key) != Error::Success)
-        return;
-    char child[600];
-    std::uint32_t size = sizeof child;
-    while (platform::RegistryKeyEnum(key, 0, child, &size) == Error::Success) {
-        DeleteTree(key, child);
-        size = sizeof child;
-    }
-    platform::RegistryKeyClose(key);
-    platform::RegistryKeyDelete(parent, name.c_str());
-}
-
 class FWinRegistryTest : public testing::Test {
 protected:
     void SetUp() override
     {
         path = "Software\\TavrinTest\\"s + testing::UnitTest::GetInstance()->current_test_info()->name();
-        DeleteTree(platform::RegistryCurrentUser, path);
+        DeleteRegistryTree(platform::RegistryCurrentUser, path);
         ASSERT_TRUE(reg.OpenKey(platform::RegistryCurrentUser, path.c_str()));
     }
     void TearDown() override
     {
         reg.CloseKey();
-        DeleteTree(platform::RegistryCurrentUser, path);
+        DeleteRegistryTree(platform::RegistryCurrentUser, path);
         // The common parent goes with the last test key (refused while others remain).
         platform::RegistryKeyDelete(platform::RegistryCurrentUser, "Software\\TavrinTest");
     }

@@ -78,8 +78,9 @@ TEST(Commands, OnlyAWaitedForCommandIsJudgedByItsExitCode)
         InstallOutcome outcome = scene.Install(job);
         EXPECT_EQ(outcome.result, c.stops ? -1 : 0) << outcome.status << " / " << ReadBytes(scene.package / "pre.txt");
         EXPECT_EQ(DirExists(scene.installDir.c_str()), !c.stops);
-        if (std::string(c.command) != "missing-program.exe")
+        if (std::string(c.command) != "missing-program.exe") {
             EXPECT_TRUE(WaitForFile(scene.package / "pre.txt"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "tests/support/RegistryCleanup.h"
 
 // The registry primitives behave as Windows does, in both builds: under Wine on
 // the real Wine registry, natively on the stand-in machine's store. Every test
@@ -18,34 +19,18 @@ namespace Type = platform::RegistryType;
 
 namespace {
 
-// Deletes a key with everything below it, through the primitives.
-void DeleteTree(RegistryKey parent, const std::string& name)
-{
-    RegistryKey key;
-    if (platform::RegistryKeyOpen(parent, name.c_str(), &key) != Error::Success)
-        return;
-    char child[600];
-    std::uint32_t size = sizeof child;
-    while (platform::RegistryKeyEnum(key, 0, child, &size) == Error::Success) {
-        DeleteTree(key, child);
-        size = sizeof child;
-    }
-    platform::RegistryKeyClose(key);
-    platform::RegistryKeyDelete(parent, name.c_str());
-}
-
 class PlatformRegistry : public testing::Test {
 protected:
     void SetUp() override
     {
         path = "Software\\TavrinTest\\"s + testing::UnitTest::GetInstance()->current_test_info()->name();
-        DeleteTree(platform::RegistryCurrentUser, path);
+        DeleteRegistryTree(platform::RegistryCurrentUser, path);
         ASSERT_EQ(platform::RegistryKeyCreate(platform::RegistryCurrentUser, path.c_str(), &base), Error::Success);
     }
     void TearDown() override
     {
         platform::RegistryKeyClose(base);
-        DeleteTree(platform::RegistryCurrentUser, path);
+        DeleteRegistryTree(platform::RegistryCurrentUser, path);
         // The common parent goes with the last test key (refused while others remain).
         platform::RegistryKeyDelete(platform::RegistryCurrentUser, "Software\\TavrinTest");
     }
