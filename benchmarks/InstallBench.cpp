@@ -90,6 +90,16 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The process's user and system CPU time so far.
+void CpuSeconds(double& user, double& system)
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    user = seconds(usage.ru_utime);
+    system = seconds(usage.ru_stime);
+}
+
 void InstallPackage(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
@@ -99,7 +109,7 @@ void InstallPackage(benchmark::State& state)
         return;
     }
     const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
-    double cpSeconds = 0, installSeconds = 0;
+    double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0;
     int round = 0;
     for (auto _ : state) {
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
@@ -114,6 +124,8 @@ void InstallPackage(benchmark::State& state)
         }
         cpSeconds += Seconds(Clock::now() - cpStart);
 
+        double user0, system0, user1, system1;
+        CpuSeconds(user0, system0);
         auto start = Clock::now();
         int result;
         {
@@ -126,6 +138,9 @@ void InstallPackage(benchmark::State& state)
             SetCurrentDir(previous.Text());
         }
         const double elapsed = Seconds(Clock::now() - start);
+        CpuSeconds(user1, system1);
+        userSeconds += user1 - user0;
+        systemSeconds += system1 - system0;
         installSeconds += elapsed;
         state.SetIterationTime(elapsed);
         if (result != 0) {
@@ -145,6 +160,9 @@ void InstallPackage(benchmark::State& state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["cp_r_s"] = cpSeconds / std::max(round, 1);
     state.counters["install_s"] = installSeconds / std::max(round, 1);
+    // Where the installation's time goes: the program's own work and the system's.
+    state.counters["install_user_s"] = userSeconds / std::max(round, 1);
+    state.counters["install_sys_s"] = systemSeconds / std::max(round, 1);
     state.counters["vs_cp_r"] = cpSeconds > 0 ? installSeconds / cpSeconds : 0;
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);

@@ -48,6 +48,12 @@ FWinShell::FWinShell()
     resultBuffer[0] = '\0';
 }
 
+FWinShell::~FWinShell()
+{
+    if (sharedDlls != platform::RegistryKey{})
+        platform::RegistryKeyClose(sharedDlls);
+}
+
 const char* FWinShell::Keep(const char* text)
 {
     size_t length = text != nullptr ? std::strlen(text) : 0;
@@ -222,10 +228,25 @@ int FWinShell::GetOsVersion(int& ntFamily, FString* versionText)
 
 int FWinShell::GetSharedDllCount(const char* path)
 {
-    FWinRegistry key;
-    if (!key.OpenKey(platform::RegistryLocalMachine, SharedDllsKey))
-        return -1;
-    return key.ReadInt(OrEmpty(path), 0);
+    namespace RegistryError = platform::RegistryError;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (sharedDlls == platform::RegistryKey{} &&
+            platform::RegistryKeyCreate(platform::RegistryLocalMachine, SharedDllsKey, &sharedDlls) !=
+                RegistryError::Success) {
+            sharedDlls = platform::RegistryKey{};
+            return -1;
+        }
+        int value = 0;
+        std::uint32_t size = sizeof value;
+        long error = platform::RegistryValueQuery(sharedDlls, OrEmpty(path), nullptr, &value, &size);
+        if (error == RegistryError::Success)
+            return value;
+        if (error == RegistryError::FileNotFound || error == RegistryError::MoreData)
+            return 0;  // no counter, or a value that is not one
+        platform::RegistryKeyClose(sharedDlls);
+        sharedDlls = platform::RegistryKey{};
+    }
+    return 0;
 }
 
 int FWinShell::ChangeSharedDllCount(const char* path, bool increment)

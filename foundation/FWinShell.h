@@ -5,6 +5,7 @@
 #include "foundation/FObject.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
+#include "platform/Registry.h"
 
 class FWinRegistry;
 
@@ -12,7 +13,9 @@ class FWinRegistry;
 // folders, shortcuts, starting programs and documents, the folder dialog,
 // restart-time file operations, Uninstall entries, shared-file counters, file
 // classes, control self-registration, the Windows version and the restart.
-// Stateless apart from the result buffer: callers make one where they need it.
+// Stateless apart from the result buffer and the SharedDLLs key, which is
+// opened on the first counter read and held until the object goes: callers make
+// one where they need it, and keep one for a run of counter reads.
 // Integer results are 1 for success and 0 for failure unless stated otherwise.
 class FWinShell : public FObject {
 public:
@@ -20,6 +23,7 @@ public:
     static constexpr int ResultBufferSize = 260;
 
     FWinShell();
+    ~FWinShell() override;
 
     // Folder operations return a pointer into the result buffer, valid until the
     // next folder operation on this object. A folder that does not fit the
@@ -71,7 +75,8 @@ public:
     int GetOsVersion(int& ntFamily, FString* versionText = nullptr);
 
     // The SharedDLLs counter of a file: 0 when it has none, -1 when the key
-    // cannot be opened.
+    // cannot be opened. Read through the held key; a key that can no longer be
+    // read (deleted meanwhile) is opened again.
     int GetSharedDllCount(const char* path);
     // The new counter, or -1 (key not opened, or decrementing a missing or zero
     // counter, which writes nothing). A counter that reaches 0 is deleted.
@@ -104,4 +109,5 @@ private:
     const char* CurrentVersionValue(const char* name);
 
     char resultBuffer[ResultBufferSize];
+    platform::RegistryKey sharedDlls{};
 };

@@ -3,7 +3,6 @@
 #include "foundation/FCtsLocker.h"
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
-#include "foundation/FWinShell.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
@@ -150,7 +149,6 @@ bool CInstDirCopy::ScheduleReplacement(const char* source, const char* destinati
     temporary.Format("%s.TAVRIN.%s.%s.TMP", destination, date.Text(), now.FormatTime("%02d%02d%02d"));
     if (!FitsMaxPath(temporary.Text()) || !CopyFileTo(source, temporary.Text(), true))
         return false;
-    FWinShell shell;
     if (!shell.MoveFileOnReboot(temporary.Text(), destination))
         return false;
     ClearReadOnly(temporary.Text());
@@ -178,7 +176,6 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         RestartNeeded = 1;
     }
     ClearReadOnly(destination);
-    FWinShell shell;
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);

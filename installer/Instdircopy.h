@@ -5,6 +5,7 @@
 #include "foundation/FListTemp.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
+#include "foundation/FWinShell.h"
 
 class CInstaller;
 
@@ -46,4 +47,7 @@ private:
     int Ask(const char* question, const char* details, int yesAnswer, int& answer, int& answerForAll);
     bool ScheduleReplacement(const char* source, const char* destination);
     void FailTooLong(const char* path);
+
+    // One for the whole copy, so the SharedDLLs key is opened once.
+    FWinShell shell;
 };

@@ -61,10 +61,14 @@ public:
         return *store;
     }
 
-    FileRecord Lookup(const Key& key, ino_t inode)
+    // host is keyed only when the machine has records at all.
+    FileRecord Lookup(const std::string& host, ino_t inode)
     {
         std::lock_guard<std::mutex> hold(lock);
         Sync();
+        if (folders.empty())
+            return {};
+        Key key = KeyOf(host);
         auto folder = folders.find(key.folder);
         if (folder == folders.end())
             return {};
@@ -74,11 +78,13 @@ public:
         return row->second.record;
     }
 
-    FolderRecords::Rows Folder(const std::string& folderKey)
+    FolderRecords::Rows Folder(const std::string& hostFolder)
     {
         std::lock_guard<std::mutex> hold(lock);
         Sync();
-        auto folder = folders.find(folderKey);
+        if (folders.empty())
+            return {};
+        auto folder = folders.find(FolderKey(hostFolder));
         return folder == folders.end() ? FolderRecords::Rows{} : folder->second;
     }
 
@@ -341,7 +347,7 @@ bool ChangeRecord(const char* path, Change change)
 
 FileRecord RecordOf(const std::string& host, ino_t inode)
 {
-    return RecordStore::Instance().Lookup(KeyOf(host), inode);
+    return RecordStore::Instance().Lookup(host, inode);
 }
 
 uint32_t WindowsAttributes(bool isFolder, const FileRecord& record, bool isLink)
@@ -353,7 +359,7 @@ uint32_t WindowsAttributes(bool isFolder, const FileRecord& record, bool isLink)
 }
 
 FolderRecords::FolderRecords(const std::string& hostFolder)
-    : rows(RecordStore::Instance().Folder(FolderKey(hostFolder)))
+    : rows(RecordStore::Instance().Folder(hostFolder))
 {
 }
 

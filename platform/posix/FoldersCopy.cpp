@@ -129,9 +129,7 @@ int OpenExistingTarget(const std::string& host, const struct stat& source)
 bool FileCopy(const char* from, const char* to, bool failIfExists)
 {
     std::string hostFrom, hostTo;
-    if (!ToHostPath(from, hostFrom) || !ToHostPath(to, hostTo))
-        return false;
-    int in = open(hostFrom.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a host FIFO never blocks
+    int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
     if (in < 0)
         return false;
     struct stat source;
@@ -142,7 +140,7 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
     // A new target is made exclusively; only an existing one is looked at
     // before it is emptied. Windows keeps read-only in the machine's records,
     // never in host modes, so the host copy stays writable for its owner.
-    int out = open(hostTo.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, (source.st_mode & 0777) | S_IWUSR);
+    int out = CreateHostFile(to, O_WRONLY | O_CLOEXEC, (source.st_mode & 0777) | S_IWUSR, hostTo);
     bool exists = out < 0 && errno == EEXIST;
     if (exists && !failIfExists)
         out = OpenExistingTarget(hostTo, source);
@@ -165,16 +163,13 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
     close(in);
     ok = close(out) == 0 && ok;
     if (!ok) {
-        if (!exists)
-            unlink(hostTo.c_str());  // no half-made copy stays behind
+        if (!exists && unlink(hostTo.c_str()) == 0)  // no half-made copy stays behind
+            NoteRemoved(hostTo);
         return false;
     }
-    if (!exists) {
-        NoteCreated(hostTo);
-        // A new copy takes the source's attributes; it is not in use.
-        if (sourceRecord.attributes != 0)
-            RecordSet(hostTo, made.st_ino, {sourceRecord.attributes, false});
-    }
+    // A new copy takes the source's attributes; it is not in use.
+    if (!exists && sourceRecord.attributes != 0)
+        RecordSet(hostTo, made.st_ino, {sourceRecord.attributes, false});
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "platform/posix/HostPath.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/posix/Encoding.h"
@@ -15,7 +18,7 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool ValidName(const std::string& name)
+bool ValidName(std::string_view name)
 {
     for (unsigned char c : name) {
         if (c < 0x20)
@@ -104,6 +107,17 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     return FindIgnoringCase(folder, st, name);
 }
 
+// The new name in a folder whose stat after the change is st.
+void NoteCreatedIn(const std::string& folder, const struct stat& st, const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(indexLock);
+    auto found = folderIndex.find(folder);
+    if (found == folderIndex.end())
+        return;
+    found->second.names.emplace(FoldCase(name), name);
+    found->second.mtime = st.st_mtim;
+}
+
 std::string DriveRoot(char drive)
 {
     return drive == 'C' ? DriveCDir() : "";
@@ -144,13 +158,11 @@ bool ParseWinPath(const char* path, WinPath& out)
             drive = static_cast<char>(drive - 'a' + 'A');
         if (drive != 'C' && drive != 'Z')
             return false;
-        WinPath here = CurrentDir();
-        if (utf8.size() > 2 && IsSeparator(utf8[2])) {
-            result.drive = drive;
-        } else if (here.drive == drive) {
-            result = here;  // "C:name" is relative to the current folder of C:
-        } else {
-            result.drive = drive;
+        result.drive = drive;
+        if (utf8.size() <= 2 || !IsSeparator(utf8[2])) {
+            WinPath here = CurrentDir();
+            if (here.drive == drive)
+                result = std::move(here);  // "C:name" is relative to the current folder of C:
         }
         rest = utf8.substr(2);
     } else if (IsSeparator(utf8[0])) {
@@ -179,31 +191,80 @@ bool FormatWinPath(const WinPath& path, std::string& out)
     return Utf8ToCp932(utf8, out);
 }
 
-std::string ToHostPath(const WinPath& path, HostLookup* lookup)
+namespace {
+
+// The usual cases, without walking the components: the path exists as
+// spelled, or it is a new name in a folder that exists as spelled. whole is the
+// drive's host folder followed by the components; nameAt is where the last
+// component starts (0 when there is only one). False when neither holds.
+bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
 {
-    HostLookup ignored;
-    HostLookup& found = lookup != nullptr ? *lookup : ignored;
-    found.state = HostLookup::Unknown;
-    std::string host = DriveRoot(path.drive);
-    if (path.parts.empty())
-        return host.empty() ? "/" : host;
-    std::string whole = host;
-    for (const std::string& part : path.parts)
-        whole += "/" + part;
-    struct stat st;
     if (lstat(whole.c_str(), &found.st) == 0) {
         found.state = HostLookup::Exists;
-        return whole;  // the usual case: the path exists as spelled
+        return true;
     }
-    // The next most usual: a new name in a folder that exists as spelled.
-    std::string parent = whole.substr(0, whole.size() - path.parts.back().size() - 1);
-    if (path.parts.size() > 1 && stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string onDisk = FindIgnoringCase(parent, st, path.parts.back());
-        if (onDisk.empty())
-            found.state = HostLookup::Missing;
-        return parent + "/" + (onDisk.empty() ? path.parts.back() : onDisk);
+    if (nameAt == 0)
+        return false;
+    std::string parent = whole.substr(0, nameAt - 1);
+    struct stat st;
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    std::string name = whole.substr(nameAt);
+    std::string onDisk = FindIgnoringCase(parent, st, name);
+    if (onDisk.empty())
+        found.state = HostLookup::Missing;
+    else
+        whole.replace(nameAt, std::string::npos, onDisk);
+    return true;
+}
+
+// Builds the host path of a plain absolute ASCII path ("C:\a\b" with no "." or
+// ".." components and no trailing dots or blanks) straight from its bytes.
+// Such paths read the same in CP932 and UTF-8. Result: 1 built, 0 not plain
+// (parse it), -1 a name Windows cannot hold.
+int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
+{
+    char drive = path[0];
+    if (drive >= 'a' && drive <= 'z')
+        drive = static_cast<char>(drive - 'a' + 'A');
+    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
+        return 0;
+    whole = DriveRoot(drive);
+    nameAt = 0;
+    int components = 0;
+    const char* p = path + 2;
+    while (*p != '\0') {
+        while (IsSeparator(*p))
+            ++p;
+        if (*p == '\0')
+            break;
+        const char* start = p;
+        while (*p != '\0' && !IsSeparator(*p)) {
+            unsigned char c = static_cast<unsigned char>(*p);
+            if (c >= 0x80)
+                return 0;
+            ++p;
+        }
+        char last = p[-1];
+        if (last == '.' || last == ' ')
+            return 0;  // ".", ".." and names Windows trims
+        std::string_view name(start, static_cast<size_t>(p - start));
+        if (!ValidName(name))
+            return -1;
+        whole += '/';
+        nameAt = components++ > 0 ? whole.size() : 0;
+        whole.append(name);
     }
+    return components > 0 ? 1 : 0;  // a drive root goes the usual way
+}
+
+// Component by component from the drive's folder, matching each existing
+// one ignoring case; everything from the first missing one on stays as given.
+std::string WalkComponents(const WinPath& path, HostLookup& found)
+{
+    std::string host = DriveRoot(path.drive);
     bool missing = false;
+    struct stat st;
     for (const std::string& part : path.parts) {
         std::string folder = host.empty() ? "/" : host;
         std::string candidate = host + "/" + part;
@@ -221,13 +282,121 @@ std::string ToHostPath(const WinPath& path, HostLookup* lookup)
     return host;
 }
 
+}  // namespace
+
+std::string ToHostPath(const WinPath& path, HostLookup* lookup)
+{
+    HostLookup ignored;
+    HostLookup& found = lookup != nullptr ? *lookup : ignored;
+    found.state = HostLookup::Unknown;
+    if (path.parts.empty()) {
+        std::string root = DriveRoot(path.drive);
+        return root.empty() ? "/" : root;
+    }
+    std::string whole = DriveRoot(path.drive);
+    size_t nameAt = 0;
+    for (size_t i = 0; i < path.parts.size(); ++i) {
+        whole += '/';
+        if (i > 0 && i + 1 == path.parts.size())
+            nameAt = whole.size();
+        whole += path.parts[i];
+    }
+    if (ResolveSpelled(whole, nameAt, found))
+        return whole;
+    return WalkComponents(path, found);
+}
+
 bool ToHostPath(const char* path, std::string& host, HostLookup* lookup)
 {
+    if (path == nullptr || *path == '\0')
+        return false;
+    HostLookup ignored;
+    HostLookup& found = lookup != nullptr ? *lookup : ignored;
+    found.state = HostLookup::Unknown;
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = BuildPlainPath(path, whole, nameAt);
+    if (plain < 0)
+        return false;
+    if (plain > 0 && ResolveSpelled(whole, nameAt, found)) {
+        host = std::move(whole);
+        return true;
+    }
     WinPath parsed;
     if (!ParseWinPath(path, parsed))
         return false;
-    host = ToHostPath(parsed, lookup);
+    host = plain > 0 ? WalkComponents(parsed, found) : ToHostPath(parsed, &found);
     return true;
+}
+
+int OpenHostEntry(const char* path, int flags, std::string& host)
+{
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = path != nullptr ? BuildPlainPath(path, whole, nameAt) : -1;
+    if (plain < 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (plain > 0) {
+        int fd = open(whole.c_str(), flags);
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+            host = std::move(whole);
+            return fd;
+        }
+    }
+    HostLookup lookup;
+    if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(host.c_str(), flags);
+}
+
+int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+{
+    flags |= O_CREAT | O_EXCL;
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = path != nullptr ? BuildPlainPath(path, whole, nameAt) : -1;
+    if (plain < 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (plain > 0 && nameAt > 0) {
+        // The folder is reached once; the name is looked up in its index and
+        // made relative to it.
+        std::string folder = whole.substr(0, nameAt - 1);
+        int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            struct stat st;
+            int fd = -1;
+            if (fstat(dir, &st) == 0) {
+                std::string name = whole.substr(nameAt);
+                std::string onDisk = FindIgnoringCase(folder, st, name);
+                host = folder + "/" + (onDisk.empty() ? name : onDisk);
+                if (!onDisk.empty()) {
+                    errno = EEXIST;
+                } else {
+                    fd = openat(dir, name.c_str(), flags, mode);
+                    if (fd >= 0 && fstat(dir, &st) == 0)
+                        NoteCreatedIn(folder, st, name);
+                }
+            }
+            int error = errno;
+            close(dir);
+            errno = error;
+            return fd;
+        }
+    }
+    if (!ToHostPath(path, host)) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd = open(host.c_str(), flags, mode);
+    if (fd >= 0)
+        NoteCreated(host);
+    return fd;
 }
 
 bool FromHostPath(const std::string& host, WinPath& out)
@@ -273,15 +442,10 @@ void NoteCreated(const std::string& host)
     std::string folder, name;
     SplitHost(host, folder, name);
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return;
-    std::lock_guard<std::mutex> hold(indexLock);
-    auto found = folderIndex.find(folder);
-    if (found == folderIndex.end())
-        return;
-    found->second.names.emplace(FoldCase(name), name);
-    found->second.mtime = st.st_mtim;
+    if (stat(folder.c_str(), &st) == 0)
+        NoteCreatedIn(folder, st, name);
 }
+
 
 void NoteRemoved(const std::string& host)
 {

@@ -36,6 +36,15 @@ struct HostLookup {
 };
 std::string ToHostPath(const WinPath& path, HostLookup* lookup = nullptr);
 bool ToHostPath(const char* path, std::string& host, HostLookup* lookup = nullptr);
+// open(2) of an existing entry named by a Windows path, found ignoring case:
+// the path as spelled is tried first, without a lookup. host is the host path
+// it resolved to. -1 with errno on failure.
+int OpenHostEntry(const char* path, int flags, std::string& host);
+// Makes a new file (O_CREAT | O_EXCL added to flags) named by a Windows path:
+// EEXIST when a file of that name exists in any letter case (host then names
+// it). The folder index learns of the new name.
+int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host);
+
 // The Windows path of a host path: drive C: inside drive_c/, else drive Z:.
 bool FromHostPath(const std::string& host, WinPath& out);
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/posix/Encoding.h"
@@ -57,6 +59,78 @@ RootState& StateOfRoot(RegistryKey key)
     return state;
 }
 
+// Keys found before, by parent id and sub-key path as the caller spelled it.
+// Key ids are never reused and keys are never renamed, so a remembered key
+// that still exists is still the key at that path: finding it again costs one
+// existence check instead of a lookup per name.
+class PathCache {
+public:
+    bool Find(KeyId parent, const char* path, KeyId& key)
+    {
+        Follow();
+        auto found = ids.find(CacheKey(parent, path));
+        if (found == ids.end())
+            return false;
+        key = found->second;
+        return true;
+    }
+
+    void Remember(KeyId parent, const char* path, KeyId key)
+    {
+        Follow();
+        if (ids.size() >= MaxEntries)
+            ids.clear();  // a bound for scripts that open many keys once each
+        ids[CacheKey(parent, path)] = key;
+    }
+
+private:
+    static constexpr size_t MaxEntries = 4096;
+
+    // A new connection may be another prefix: nothing remembered holds there.
+    void Follow()
+    {
+        std::uint64_t now = RegistryDatabase::Instance().Generation();
+        if (now != generation) {
+            ids.clear();
+            generation = now;
+        }
+    }
+
+    static std::string CacheKey(KeyId parent, const char* path)
+    {
+        return std::to_string(parent) + '\n' + (path != nullptr ? path : "");
+    }
+
+    std::uint64_t generation = 0;
+    std::unordered_map<std::string, KeyId> ids;
+};
+
+PathCache& KnownPaths()
+{
+    static PathCache cache;
+    return cache;
+}
+
+// The key below parent at a CP932 sub-key path, created when missing if create
+// is set. Callers hold the store's mutex.
+long FindKey(KeyId parent, const char* subKey, bool create, KeyId& key)
+{
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    KeyId known;
+    if (KnownPaths().Find(parent, subKey, known) && db.KeyExists(known) == RegistryError::Success) {
+        key = known;
+        return RegistryError::Success;
+    }
+    std::vector<std::string> names;
+    long error = posix::SplitKeyPath(subKey, names);
+    if (error != RegistryError::Success)
+        return error;
+    error = create ? db.CreatePath(parent, names, key) : db.FindPath(parent, names, key);
+    if (error == RegistryError::Success)
+        KnownPaths().Remember(parent, subKey, key);
+    return error;
+}
+
 // What an operation works on: the key's id and its enumeration cursors.
 struct Target {
     KeyId id = 0;
@@ -83,11 +157,7 @@ long Resolve(RegistryKey key, Target& target)
             target.id = posix::CurrentUserKeyId;
             return RegistryError::Success;
         }
-        const std::vector<std::string> classes = {"Software", "Classes"};
-        error = db.FindPath(posix::LocalMachineKeyId, classes, target.id);
-        if (error == RegistryError::FileNotFound)
-            error = db.CreatePath(posix::LocalMachineKeyId, classes, target.id);
-        return error;
+        return FindKey(posix::LocalMachineKeyId, "Software\\Classes", true, target.id);
     }
     KeyObject* object = reinterpret_cast<KeyObject*>(static_cast<std::uintptr_t>(key));
     if (LiveKeys().count(object) == 0 || object->generation != db.Generation())
@@ -134,18 +204,14 @@ long OpenPath(RegistryKey parent, const char* subKey, RegistryKey* result, bool 
     if (result == nullptr)
         return RegistryError::InvalidParameter;
     *result = RegistryKey{};
-    std::vector<std::string> names;
-    long error = posix::SplitKeyPath(subKey, names);
-    if (error != RegistryError::Success)
-        return error;
     RegistryDatabase& db = RegistryDatabase::Instance();
     std::lock_guard<std::mutex> hold(db.Mutex());
     Target target;
-    error = Resolve(parent, target);
+    long error = Resolve(parent, target);
     if (error != RegistryError::Success)
         return error;
     KeyId id;
-    error = create ? db.CreatePath(target.id, names, id) : db.FindPath(target.id, names, id);
+    error = FindKey(target.id, subKey, create, id);
     if (error != RegistryError::Success)
         return error;
     return NewHandle(id, result);

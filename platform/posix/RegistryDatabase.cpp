@@ -43,8 +43,10 @@ constexpr const char UpsertValue[] =
     "INSERT INTO vals(key, name, folded, type, data) SELECT ?1, ?2, ?3, ?4, ?5"
     " WHERE EXISTS (SELECT 1 FROM keys WHERE id = ?1)"
     " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data";
+// One row while the key exists; the value's columns are NULL when it has none.
 constexpr const char SelectValue[] =
-    "SELECT name, type, data FROM vals WHERE key = ?1 AND folded = ?2";
+    "SELECT vals.name, vals.type, vals.data FROM keys"
+    " LEFT JOIN vals ON vals.key = keys.id AND vals.folded = ?2 WHERE keys.id = ?1";
 constexpr const char DeleteValueRow[] = "DELETE FROM vals WHERE key = ?1 AND folded = ?2";
 constexpr const char ValueAtOffset[] =
     "SELECT name, folded, type, data FROM vals WHERE key = ?1 ORDER BY folded LIMIT 1 OFFSET ?2";
@@ -81,6 +83,7 @@ public:
     // SQLITE_ROW, SQLITE_DONE or an error.
     int Step() { return statement != nullptr ? sqlite3_step(statement) : SQLITE_ERROR; }
     std::int64_t Int(int column) { return sqlite3_column_int64(statement, column); }
+    bool IsNull(int column) { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
     std::string Text(int column)
     {
         const void* bytes = sqlite3_column_blob(statement, column);
@@ -458,22 +461,21 @@ long RegistryDatabase::SetValue(KeyId key, const std::string& name, std::uint32_
 
 long RegistryDatabase::GetValue(KeyId key, const std::string& name, StoredValue& value)
 {
-    ReadScope read(*this);
     Query query(Statement(SelectValue));
     query.Bind(1, key);
     std::string folded = FoldRegistryName(name);
     query.Bind(2, folded);
     int result = query.Step();
-    if (result == SQLITE_ROW) {
-        value.name = query.Text(0);
-        value.type = static_cast<std::uint32_t>(query.Int(1));
-        value.data = query.Text(2);
-        return RegistryError::Success;
-    }
-    if (result != SQLITE_DONE)
+    if (result == SQLITE_DONE)
+        return RegistryError::KeyDeleted;
+    if (result != SQLITE_ROW)
         return RegistryError::IoFailed;
-    long error = KeyExists(key);
-    return error == RegistryError::Success ? RegistryError::FileNotFound : error;
+    if (query.IsNull(0))
+        return RegistryError::FileNotFound;
+    value.name = query.Text(0);
+    value.type = static_cast<std::uint32_t>(query.Int(1));
+    value.data = query.Text(2);
+    return RegistryError::Success;
 }
 
 long RegistryDatabase::DeleteValue(KeyId key, const std::string& name)
