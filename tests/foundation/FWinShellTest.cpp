@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/FWinRegistry.h"
 #include "platform/Folders.h"
@@ -258,6 +259,48 @@ TEST(FWinShellSharedDlls, CountersRiseFallAndVanishAtZero)
     EXPECT_EQ(0, shell.ChangeSharedDllCount(file.c_str(), false));
     EXPECT_FALSE(ValueExists(platform::RegistryLocalMachine, sharedDlls, file));
     EXPECT_EQ(0, shell.GetSharedDllCount(file.c_str()));
+}
+
+TEST(FWinShellSharedDlls, HeldKeyDeletedMeanwhileIsOpenedAgain)
+{
+    const char* sharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    std::string file = "C:\\TavrinTest\\" + UniqueName("held") + ".dll";
+    FWinShell reader;
+    EXPECT_EQ(0, reader.GetSharedDllCount(file.c_str()));  // the reader now holds the key
+
+    // The key goes and comes back with the machine's values and a new counter.
+    struct Value {
+        std::string name;
+        std::uint32_t type;
+        std::string data;
+    };
+    std::vector<Value> kept;
+    RegistryKey key{};
+    ASSERT_EQ(platform::RegistryKeyOpen(platform::RegistryLocalMachine, sharedDlls, &key),
+              platform::RegistryError::Success);
+    for (std::uint32_t index = 0;; ++index) {
+        char name[1024];
+        char data[1024];
+        std::uint32_t nameSize = sizeof name, dataSize = sizeof data, type = 0;
+        if (platform::RegistryValueEnum(key, index, name, &nameSize, &type, data, &dataSize) !=
+            platform::RegistryError::Success)
+            break;
+        kept.push_back({name, type, std::string(data, dataSize)});
+    }
+    platform::RegistryKeyClose(key);
+    ASSERT_EQ(platform::RegistryKeyDelete(platform::RegistryLocalMachine, sharedDlls),
+              platform::RegistryError::Success);
+    ASSERT_EQ(platform::RegistryKeyCreate(platform::RegistryLocalMachine, sharedDlls, &key),
+              platform::RegistryError::Success);
+    for (const Value& value : kept)
+        platform::RegistryValueSet(key, value.name.c_str(), value.type, value.data.data(),
+                                   static_cast<std::uint32_t>(value.data.size()));
+    platform::RegistryKeyClose(key);
+    FWinShell writer;
+    ASSERT_EQ(1, writer.ChangeSharedDllCount(file.c_str(), true));
+
+    EXPECT_EQ(1, reader.GetSharedDllCount(file.c_str()));
+    EXPECT_EQ(0, writer.ChangeSharedDllCount(file.c_str(), false));
 }
 
 TEST(FWinShellClasses, ClassWithIconAndShellCommand)

@@ -65,6 +65,20 @@ TEST(PlatformFileCopy, ExistingTarget)
     EXPECT_FALSE(Copy(source, dir / "TARGET.TXT", true));
 }
 
+TEST(PlatformFileCopy, SourceAndTargetFolderInAnyLetterCase)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(WriteBytes(dir / "Source.txt", "s"));
+    ASSERT_TRUE(platform::FolderCreate((dir / "Sub").c_str()));
+
+    EXPECT_TRUE(Copy(dir / "SOURCE.TXT", dir / "SUB\\New.txt", true));
+    EXPECT_EQ(ReadBytes(dir / "sub\\new.txt"), "s");
+    // The new name is known at once in every spelling.
+    EXPECT_FALSE(Copy(dir / "source.txt", dir / "Sub\\NEW.TXT", true));
+    EXPECT_TRUE(Copy(dir / "source.txt", dir / "Sub\\Other.txt", true));
+    EXPECT_FALSE(Copy(dir / "source.txt", dir / "sub\\other.TXT", true));
+}
+
 TEST(PlatformFileCopy, NewTargetTakesTheSourceAttributesExistingOneKeepsItsOwn)
 {
     ScratchDir dir;
