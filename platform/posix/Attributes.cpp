@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/Folders.h"
+#include "platform/posix/FolderWatch.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/Machine.h"
 
@@ -175,6 +176,10 @@ private:
             prefix = now;
         }
         if (db == nullptr) {
+            // Most machines never get a record: the file is looked for only
+            // when something was made in the prefix folder since the last look.
+            if (absence.Unchanged(prefix))
+                return;
             if (Open(false))
                 Load();
             return;
@@ -316,6 +321,7 @@ private:
 
     std::mutex lock;
     std::string prefix;
+    FolderWatch absence;
     sqlite3* db = nullptr;
     sqlite3_stmt* versionStatement = nullptr;
     long long version = -1;

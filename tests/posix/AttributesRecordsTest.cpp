@@ -104,6 +104,9 @@ TEST_F(StandInRecords, AnotherProcessSeesAndChangesThemAtOnce)
 
 TEST_F(StandInRecords, HoldFromAnotherProcessLastsUntilReleased)
 {
+    // Looked at before the machine has a store: the one the other process
+    // makes is still seen at once.
+    EXPECT_TRUE(Writable(file));
     ASSERT_EQ(RunTool({"hold", file}), 0);
     EXPECT_EQ(ReadBytes(file), "x");
     EXPECT_FALSE(Writable(file));
