@@ -76,7 +76,9 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         if (entry->isFolder && !recurse)
             continue;
         // Always one backslash, even after a destination that ends in one.
-        target.Format("%s\\%s", destination, entry->name.Text());
+        target.Assign(destination);
+        target.Append("\\");
+        target.Append(entry->name.Text());
         if (entry->isFolder) {
             if (!BeforeCopyFolder(path, target.Text()))
                 continue;

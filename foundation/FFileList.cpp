@@ -14,6 +14,30 @@ void Join(FString& target, const char* folder, const char* name)
     target.Append(name);
 }
 
+// "a<separator>b<separator>c", a with aWidth digits and b and c with two, as
+// "%0*d" gives them; Format for numbers that do not fit. Listings may hold
+// many thousands of entries, so this spares a printf per text.
+void SetFields(FString& text, int a, int aWidth, char separator, int b, int c)
+{
+    const int limit = aWidth == 4 ? 10000 : 100;
+    if (a < 0 || a >= limit || b < 0 || b > 99 || c < 0 || c > 99) {
+        text.Format(aWidth == 4 ? "%04d%c%02d%c%02d" : "%02d%c%02d%c%02d", a, separator, b, separator, c);
+        return;
+    }
+    char buffer[16];
+    char* at = buffer;
+    for (int divisor = limit / 10; divisor > 0; divisor /= 10)
+        *at++ = static_cast<char>('0' + a / divisor % 10);
+    *at++ = separator;
+    *at++ = static_cast<char>('0' + b / 10);
+    *at++ = static_cast<char>('0' + b % 10);
+    *at++ = separator;
+    *at++ = static_cast<char>('0' + c / 10);
+    *at++ = static_cast<char>('0' + c % 10);
+    *at = '\0';
+    text.Assign(buffer);
+}
+
 }  // namespace
 
 bool FFileList::List(const char* folder, const char* pattern)
@@ -33,8 +57,8 @@ bool FFileList::List(const char* folder, const char* pattern)
         auto* info = new SFILEINFO;
         info->name.Assign(found.name.c_str());
         Join(info->path, folder, found.name.c_str());
-        info->date.Format("%04d/%02d/%02d", found.year, found.month, found.day);
-        info->time.Format("%02d:%02d:%02d", found.hour, found.minute, found.second);
+        SetFields(info->date, found.year, 4, '/', found.month, found.day);
+        SetFields(info->time, found.hour, 2, ':', found.minute, found.second);
         info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
         info->size = found.sizeLow;
         entries.Add(info);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -230,6 +231,7 @@ int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
     if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
         return 0;
     whole = DriveRoot(drive);
+    whole.reserve(whole.size() + std::strlen(path));
     nameAt = 0;
     int components = 0;
     const char* p = path + 2;

@@ -30,18 +30,31 @@ std::string PrefixDir()
 
 std::string DriveCDir()
 {
-    // Every path lookup asks for drive C:, so the check that it exists is made
+    // Every path lookup asks for drive C:. Each thread keeps the answer for the
+    // TAVRIN_PREFIX text it last saw; the check that the folder exists is made
     // once per prefix.
+    thread_local std::string seenPrefix, seenDrive;
+    const char* named = std::getenv("TAVRIN_PREFIX");
+    if (named != nullptr && *named != '\0' && !seenDrive.empty() && seenPrefix == named)
+        return seenDrive;
     static std::mutex lock;
     static std::string checkedPrefix;
     std::string prefix = PrefixDir();
     std::string drive = prefix + "/drive_c";
-    std::lock_guard<std::mutex> hold(lock);
-    if (prefix != checkedPrefix) {
-        struct stat st;
-        if (stat(drive.c_str(), &st) != 0)
-            MakeDirs(drive);
-        checkedPrefix = prefix;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (prefix != checkedPrefix) {
+            struct stat st;
+            if (stat(drive.c_str(), &st) != 0)
+                MakeDirs(drive);
+            checkedPrefix = prefix;
+        }
+    }
+    if (named != nullptr && *named != '\0') {
+        seenPrefix = named;
+        seenDrive = drive;
+    } else {
+        seenDrive.clear();  // ~/.tavrin: HOME is looked up each time
     }
     return drive;
 }
