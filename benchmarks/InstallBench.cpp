@@ -8,6 +8,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -114,8 +115,11 @@ void InstallPackage(benchmark::State& state)
     for (auto _ : state) {
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
 
-        // The plain copy of the same tree, for comparison.
+        // The plain copy of the same tree, for comparison. Each timed copy
+        // starts with nothing left to write back, so neither pays for the
+        // other's dirty pages.
         RemoveHostTree(hostCopy);
+        sync();
         const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
         auto cpStart = Clock::now();
         if (std::system(command.c_str()) != 0) {
@@ -124,6 +128,7 @@ void InstallPackage(benchmark::State& state)
         }
         cpSeconds += Seconds(Clock::now() - cpStart);
 
+        sync();
         double user0, system0, user1, system1;
         CpuSeconds(user0, system0);
         auto start = Clock::now();
