@@ -250,6 +250,11 @@ const char* FString::KeepAfter(int i)
 
 int FString::Find(int c) const
 {
+    // A byte outside the trail range is never the second half of a character.
+    if (c >= -128 && c <= 127 && !InTrailRange(static_cast<unsigned char>(c))) {
+        const void* found = std::memchr(buffer, c, static_cast<size_t>(length));
+        return found != nullptr ? static_cast<int>(static_cast<const char*>(found) - buffer) : -1;
+    }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(buffer);
     bool afterLead = false;
     for (int p = 0; p < length; ++p) {

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,31 +15,58 @@ namespace platform {
 
 using namespace platform::posix;
 
+namespace {
+
+// open(2) flags for a C library mode ("rb", "wb", "a+", ...); -1 for no mode.
+int OpenFlags(const char* mode)
+{
+    int flags;
+    switch (mode[0]) {
+    case 'r': flags = 0; break;
+    case 'w': flags = O_CREAT | O_TRUNC; break;
+    case 'a': flags = O_CREAT | O_APPEND; break;
+    default: return -1;
+    }
+    bool both = std::strchr(mode, '+') != nullptr;
+    flags |= both ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (std::strchr(mode, 'x') != nullptr)
+        flags |= O_EXCL;
+    return flags | O_CLOEXEC;
+}
+
+}  // namespace
+
 std::FILE* FileOpen(const char* path, const char* mode)
 {
-    std::string host;
-    HostLookup lookup;
-    if (mode == nullptr || !ToHostPath(path, host, &lookup))
+    int flags = mode != nullptr ? OpenFlags(mode) : -1;
+    FolderEntry entry;
+    if (flags < 0 || !LocateEntry(path, entry))
         return nullptr;
-    bool writes = std::strpbrk(mode, "wa+") != nullptr;
-    if (!writes && lookup.state == HostLookup::Missing)
-        return nullptr;  // nothing to read, as the lookup already found
-    struct stat st;
-    if (writes && stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
+    if (!entry.exists && !writes)
+        return nullptr;  // nothing to read
+    if (writes && entry.exists) {
         // Root writes through host modes; the machine keeps Windows' refusals.
-        FileRecord record = RecordOf(host, st.st_ino);
-        if (record.held || (record.attributes & AttrReadOnly))
-            return nullptr;
+        struct stat st;
+        if (fstatat(entry.folderFd, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) {
+            FileRecord record = RecordOf(entry.Host(), st.st_ino);
+            if (record.held || (record.attributes & AttrReadOnly))
+                return nullptr;
+        }
     }
-    std::FILE* file = std::fopen(host.c_str(), mode);
+    int fd = openat(entry.folderFd, entry.name.c_str(), flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);  // Windows does not open a folder as a file
+        return nullptr;
+    }
+    if (writes && !entry.exists)
+        NoteCreatedEntry(entry);
+    std::FILE* file = fdopen(fd, mode);
     if (file == nullptr)
-        return nullptr;
-    if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(file);  // Windows does not open a folder as a file
-        return nullptr;
-    }
-    if (writes)
-        NoteCreated(host);
+        close(fd);
     return file;
 }
 

@@ -219,10 +219,11 @@ bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
     return true;
 }
 
-// Builds the host path of a plain absolute ASCII path ("C:\a\b" with no "." or
-// ".." components and no trailing dots or blanks) straight from its bytes.
-// Such paths read the same in CP932 and UTF-8. Result: 1 built, 0 not plain
-// (parse it), -1 a name Windows cannot hold.
+// Builds the host path of a plain absolute path ("C:\\a\\b" with no "." or ".."
+// components and no trailing dots or blanks) straight from its text, without
+// splitting it into components. Result: 1 built, 0 not plain (parse it), -1 a
+// path the machine cannot name (bytes that are not CP932, or a name Windows
+// cannot hold).
 int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
 {
     char drive = path[0];
@@ -230,23 +231,31 @@ int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
         drive = static_cast<char>(drive - 'a' + 'A');
     if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
         return 0;
+    // In UTF-8 a separator byte is always the character itself; in CP932 it
+    // may be the second byte of a character.
+    std::string utf8;
+    const char* text = path;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            if (!Cp932ToUtf8(path, utf8))
+                return -1;
+            text = utf8.c_str();
+            break;
+        }
+    }
     whole = DriveRoot(drive);
-    whole.reserve(whole.size() + std::strlen(path));
+    whole.reserve(whole.size() + std::strlen(text));
     nameAt = 0;
     int components = 0;
-    const char* p = path + 2;
+    const char* p = text + 2;
     while (*p != '\0') {
         while (IsSeparator(*p))
             ++p;
         if (*p == '\0')
             break;
         const char* start = p;
-        while (*p != '\0' && !IsSeparator(*p)) {
-            unsigned char c = static_cast<unsigned char>(*p);
-            if (c >= 0x80)
-                return 0;
+        while (*p != '\0' && !IsSeparator(*p))
             ++p;
-        }
         char last = p[-1];
         if (last == '.' || last == ' ')
             return 0;  // ".", ".." and names Windows trims
@@ -355,49 +364,71 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
     return open(host.c_str(), flags);
 }
 
-int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+FolderEntry::~FolderEntry()
 {
-    flags |= O_CREAT | O_EXCL;
+    if (folderFd >= 0)
+        close(folderFd);
+}
+
+bool LocateEntry(const char* path, FolderEntry& entry)
+{
     std::string whole;
     size_t nameAt = 0;
     int plain = path != nullptr ? BuildPlainPath(path, whole, nameAt) : -1;
-    if (plain < 0) {
-        errno = ENOENT;
-        return -1;
-    }
+    if (plain < 0)
+        return false;
     if (plain > 0 && nameAt > 0) {
-        // The folder is reached once; the name is looked up in its index and
-        // made relative to it.
-        std::string folder = whole.substr(0, nameAt - 1);
-        int dir = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            struct stat st;
-            int fd = -1;
-            if (fstat(dir, &st) == 0) {
-                std::string name = whole.substr(nameAt);
-                std::string onDisk = FindIgnoringCase(folder, st, name);
-                host = folder + "/" + (onDisk.empty() ? name : onDisk);
-                if (!onDisk.empty()) {
-                    errno = EEXIST;
-                } else {
-                    fd = openat(dir, name.c_str(), flags, mode);
-                    if (fd >= 0 && fstat(dir, &st) == 0)
-                        NoteCreatedIn(folder, st, name);
-                }
-            }
-            int error = errno;
-            close(dir);
-            errno = error;
-            return fd;
-        }
+        entry.folder = whole.substr(0, nameAt - 1);
+        entry.name = whole.substr(nameAt);
+        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
-    if (!ToHostPath(path, host)) {
+    if (entry.folderFd < 0) {
+        // Not plain, or a folder spelled otherwise on disk: resolve it whole.
+        WinPath parsed;
+        if (!ParseWinPath(path, parsed) || parsed.parts.empty())
+            return false;
+        SplitHost(ToHostPath(parsed), entry.folder, entry.name);
+        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (entry.folderFd < 0)
+            return false;
+    }
+    if (fstatat(entry.folderFd, entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.exists = true;
+        return true;
+    }
+    struct stat folderStat;
+    if (fstat(entry.folderFd, &folderStat) != 0)
+        return true;
+    std::string onDisk = FindIgnoringCase(entry.folder, folderStat, entry.name);
+    if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.name = std::move(onDisk);
+        entry.exists = true;
+    }
+    return true;
+}
+
+void NoteCreatedEntry(const FolderEntry& entry)
+{
+    struct stat st;
+    if (fstat(entry.folderFd, &st) == 0)
+        NoteCreatedIn(entry.folder, st, entry.name);
+}
+
+int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+{
+    FolderEntry entry;
+    if (!LocateEntry(path, entry)) {
         errno = ENOENT;
         return -1;
     }
-    int fd = open(host.c_str(), flags, mode);
+    host = entry.Host();
+    if (entry.exists) {
+        errno = EEXIST;
+        return -1;
+    }
+    int fd = openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
-        NoteCreated(host);
+        NoteCreatedEntry(entry);
     return fd;
 }
 
