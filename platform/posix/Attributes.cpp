@@ -170,7 +170,7 @@ private:
     // Follows the current prefix and other processes' changes.
     void Sync()
     {
-        std::string now = PrefixDir();
+        const std::string& now = PrefixDir();
         if (now != prefix) {
             Close();
             prefix = now;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -18,6 +19,29 @@ namespace platform::posix {
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// What each byte is to a plain path, so a path is checked in one pass.
+enum class PathByte : unsigned char { Name, Separator, Refused, High, End };
+
+constexpr std::array<PathByte, 256> MakePathBytes()
+{
+    std::array<PathByte, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        PathByte kind = PathByte::Name;
+        if (b == 0)
+            kind = PathByte::End;
+        else if (b == '\\' || b == '/')
+            kind = PathByte::Separator;
+        else if (b < 0x20 || b == '<' || b == '>' || b == ':' || b == '"' || b == '|' || b == '?' || b == '*')
+            kind = PathByte::Refused;
+        else if (b >= 0x80)
+            kind = PathByte::High;
+        kinds[static_cast<size_t>(b)] = kind;
+    }
+    return kinds;
+}
+
+constexpr std::array<PathByte, 256> kPathBytes = MakePathBytes();
 
 bool ValidName(std::string_view name)
 {
@@ -232,11 +256,11 @@ int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
     if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
         return 0;
     // In UTF-8 a separator byte is always the character itself; in CP932 it
-    // may be the second byte of a character.
+    // may be the second byte of a character, so such a path is converted first.
     std::string utf8;
     const char* text = path;
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != '\0'; ++p) {
+        if (kPathBytes[*p] == PathByte::High) {
             if (!Cp932ToUtf8(path, utf8))
                 return -1;
             text = utf8.c_str();
@@ -247,24 +271,22 @@ int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
     whole.reserve(whole.size() + std::strlen(text));
     nameAt = 0;
     int components = 0;
-    const char* p = text + 2;
-    while (*p != '\0') {
-        while (IsSeparator(*p))
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + 2;
+    for (;;) {
+        while (kPathBytes[*p] == PathByte::Separator)
             ++p;
         if (*p == '\0')
             break;
-        const char* start = p;
-        while (*p != '\0' && !IsSeparator(*p))
+        const unsigned char* start = p;
+        while (kPathBytes[*p] == PathByte::Name || kPathBytes[*p] == PathByte::High)
             ++p;
-        char last = p[-1];
-        if (last == '.' || last == ' ')
+        if (kPathBytes[*p] == PathByte::Refused)
+            return -1;  // a name Windows cannot hold
+        if (p[-1] == '.' || p[-1] == ' ')
             return 0;  // ".", ".." and names Windows trims
-        std::string_view name(start, static_cast<size_t>(p - start));
-        if (!ValidName(name))
-            return -1;
         whole += '/';
         nameAt = components++ > 0 ? whole.size() : 0;
-        whole.append(name);
+        whole.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
     }
     return components > 0 ? 1 : 0;  // a drive root goes the usual way
 }

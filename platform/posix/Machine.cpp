@@ -19,29 +19,37 @@ void MakeDirs(const std::string& path)
 
 }  // namespace
 
-std::string PrefixDir()
+const std::string& PrefixDir()
 {
-    const char* prefix = std::getenv("TAVRIN_PREFIX");
-    if (prefix != nullptr && *prefix != '\0')
+    // Every path lookup asks, so the text is built again only when the
+    // variable's value changes.
+    thread_local std::string named;  // TAVRIN_PREFIX as last seen, "" when unset
+    thread_local std::string prefix;
+    const char* value = std::getenv("TAVRIN_PREFIX");
+    if (value != nullptr && *value != '\0') {
+        if (named != value) {
+            named = value;
+            prefix = value;
+        }
         return prefix;
+    }
+    named.clear();
     const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
+    prefix = std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
+    return prefix;
 }
 
-std::string DriveCDir()
+const std::string& DriveCDir()
 {
-    // Every path lookup asks for drive C:. Each thread keeps the answer for the
-    // TAVRIN_PREFIX text it last saw; the check that the folder exists is made
-    // once per prefix.
-    thread_local std::string seenPrefix, seenDrive;
-    const char* named = std::getenv("TAVRIN_PREFIX");
-    if (named != nullptr && *named != '\0' && !seenDrive.empty() && seenPrefix == named)
-        return seenDrive;
+    // The check that the folder exists is made once per prefix.
     static std::mutex lock;
     static std::string checkedPrefix;
-    std::string prefix = PrefixDir();
-    std::string drive = prefix + "/drive_c";
-    {
+    thread_local std::string drivePrefix;  // the prefix drive belongs to
+    thread_local std::string drive;
+    const std::string& prefix = PrefixDir();
+    if (drive.empty() || drivePrefix != prefix) {
+        drivePrefix = prefix;
+        drive = prefix + "/drive_c";
         std::lock_guard<std::mutex> hold(lock);
         if (prefix != checkedPrefix) {
             struct stat st;
@@ -49,12 +57,6 @@ std::string DriveCDir()
                 MakeDirs(drive);
             checkedPrefix = prefix;
         }
-    }
-    if (named != nullptr && *named != '\0') {
-        seenPrefix = named;
-        seenDrive = drive;
-    } else {
-        seenDrive.clear();  // ~/.tavrin: HOME is looked up each time
     }
     return drive;
 }

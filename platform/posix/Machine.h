@@ -7,8 +7,9 @@
 // use, so a test may point a process at a fresh prefix between cases.
 namespace platform::posix {
 
-std::string PrefixDir();
+// Both answers are kept per thread and valid until the thread's next call.
+const std::string& PrefixDir();
 // drive_c/ of the prefix, created (with the prefix) when missing.
-std::string DriveCDir();
+const std::string& DriveCDir();
 
 }  // namespace platform::posix

@@ -115,7 +115,7 @@ std::string RegistryDatabase::FilePath() const
 
 long RegistryDatabase::Use()
 {
-    std::string prefix = PrefixDir();
+    const std::string& prefix = PrefixDir();
     if (db != nullptr && prefix == openPrefix)
         return RegistryError::Success;
     Close();
