@@ -248,39 +248,24 @@ bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
 // splitting it into components. Result: 1 built, 0 not plain (parse it), -1 a
 // path the machine cannot name (bytes that are not CP932, or a name Windows
 // cannot hold).
-int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
+// Appends the components of text (the path after "C:") to whole. Result as
+// BuildPlainPath's, or 2 when a byte above ASCII is met and highIsName is not set.
+int AppendPlainComponents(const unsigned char* p, bool highIsName, std::string& whole, size_t& nameAt)
 {
-    char drive = path[0];
-    if (drive >= 'a' && drive <= 'z')
-        drive = static_cast<char>(drive - 'a' + 'A');
-    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
-        return 0;
-    // In UTF-8 a separator byte is always the character itself; in CP932 it
-    // may be the second byte of a character, so such a path is converted first.
-    std::string utf8;
-    const char* text = path;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != '\0'; ++p) {
-        if (kPathBytes[*p] == PathByte::High) {
-            if (!Cp932ToUtf8(path, utf8))
-                return -1;
-            text = utf8.c_str();
-            break;
-        }
-    }
-    whole = DriveRoot(drive);
-    whole.reserve(whole.size() + std::strlen(text));
     nameAt = 0;
     int components = 0;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text) + 2;
     for (;;) {
         while (kPathBytes[*p] == PathByte::Separator)
             ++p;
         if (*p == '\0')
             break;
         const unsigned char* start = p;
-        while (kPathBytes[*p] == PathByte::Name || kPathBytes[*p] == PathByte::High)
+        PathByte kind;
+        while ((kind = kPathBytes[*p]) == PathByte::Name || (kind == PathByte::High && highIsName))
             ++p;
-        if (kPathBytes[*p] == PathByte::Refused)
+        if (kind == PathByte::High)
+            return 2;
+        if (kind == PathByte::Refused)
             return -1;  // a name Windows cannot hold
         if (p[-1] == '.' || p[-1] == ' ')
             return 0;  // ".", ".." and names Windows trims
@@ -289,6 +274,28 @@ int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
         whole.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
     }
     return components > 0 ? 1 : 0;  // a drive root goes the usual way
+}
+
+int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
+{
+    char drive = path[0];
+    if (drive >= 'a' && drive <= 'z')
+        drive = static_cast<char>(drive - 'a' + 'A');
+    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
+        return 0;
+    whole = DriveRoot(drive);
+    const size_t root = whole.size();
+    whole.reserve(root + std::strlen(path));
+    int result = AppendPlainComponents(reinterpret_cast<const unsigned char*>(path) + 2, false, whole, nameAt);
+    if (result != 2)
+        return result;
+    // In UTF-8 a separator byte is always the character itself; in CP932 it
+    // may be the second byte of a character, so such a path is read converted.
+    std::string utf8;
+    if (!Cp932ToUtf8(path, utf8))
+        return -1;
+    whole.resize(root);
+    return AppendPlainComponents(reinterpret_cast<const unsigned char*>(utf8.c_str()) + 2, true, whole, nameAt);
 }
 
 // Component by component from the drive's folder, matching each existing

@@ -53,6 +53,16 @@ size_t Utf16Length(const std::string& utf8)
 
 std::string FoldRegistryName(const std::string& utf8)
 {
+    bool ascii = true;
+    for (unsigned char c : utf8)
+        ascii = ascii && c < 0x80;
+    if (ascii) {  // most names: letters folded in place of a copy
+        std::string folded = utf8;
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 0x20);
+        return folded;
+    }
     std::string folded;
     folded.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
