@@ -58,7 +58,7 @@ bool FolderWatch::Unchanged(const std::string& folder)
     if (folder != watched)
         Forget();
     // Armed again before the caller looks, so nothing falls between the two.
-    watch = inotify_add_watch(fd, folder.c_str(), kChanges);
+    watch = inotify_add_watch(fd, folder.c_str(), kChanges | (writes ? IN_MODIFY : 0u));
     watched = watch >= 0 ? folder : std::string();
     Drain(fd);
     return false;

@@ -3,13 +3,15 @@
 #include <string>
 
 // Tells without a stat that nothing was made, moved in or removed in one host
-// folder since the last look, through inotify. Used where the machine would
-// otherwise stat a file that is usually missing on every operation.
+// folder since the last look (and, when asked for, that none of its files was
+// written), through inotify. Used where the machine would otherwise look at
+// its own files on every operation.
 namespace platform::posix {
 
 class FolderWatch {
 public:
-    FolderWatch() = default;
+    // writes: also tell of writes to the folder's files.
+    explicit FolderWatch(bool writes = false) : writes(writes) {}
     ~FolderWatch();
     FolderWatch(const FolderWatch&) = delete;
     FolderWatch& operator=(const FolderWatch&) = delete;
@@ -22,6 +24,7 @@ public:
 private:
     void Forget();
 
+    bool writes;
     int fd = -1;
     int watch = -1;
     std::string watched;

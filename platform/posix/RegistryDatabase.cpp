@@ -5,6 +5,7 @@
 #include "platform/Registry.h"
 #include "platform/posix/Machine.h"
 #include "platform/posix/RegistryNames.h"
+#include "platform/posix/RegistryValueCache.h"
 
 namespace platform::posix {
 namespace {
@@ -47,6 +48,7 @@ constexpr const char UpsertValue[] =
 constexpr const char SelectValue[] =
     "SELECT vals.name, vals.type, vals.data FROM keys"
     " LEFT JOIN vals ON vals.key = keys.id AND vals.folded = ?2 WHERE keys.id = ?1";
+constexpr const char SelectAllValues[] = "SELECT name, folded, type, data FROM vals WHERE key = ?1 LIMIT ?2";
 constexpr const char DeleteValueRow[] = "DELETE FROM vals WHERE key = ?1 AND folded = ?2";
 constexpr const char ValueAtOffset[] =
     "SELECT name, folded, type, data FROM vals WHERE key = ?1 ORDER BY folded LIMIT 1 OFFSET ?2";
@@ -102,6 +104,8 @@ RegistryDatabase& RegistryDatabase::Instance()
     static RegistryDatabase database;
     return database;
 }
+
+RegistryDatabase::RegistryDatabase() : cache(std::make_unique<RegistryValueCache>()) {}
 
 RegistryDatabase::~RegistryDatabase()
 {
@@ -205,6 +209,7 @@ void RegistryDatabase::Close()
         sqlite3_close_v2(db);
     db = nullptr;
     openPrefix.clear();
+    cache->Clear();
 }
 
 sqlite3_stmt* RegistryDatabase::Statement(const char* sql)
@@ -365,7 +370,10 @@ long RegistryDatabase::DeleteKey(KeyId key)
         Rollback();
         return error;
     }
-    return Commit();
+    error = Commit();
+    if (error == RegistryError::Success)
+        cache->KeyDeleted(key);
+    return error;
 }
 
 std::int64_t RegistryDatabase::DataVersion()
@@ -456,26 +464,58 @@ long RegistryDatabase::SetValue(KeyId key, const std::string& name, std::uint32_
     query.BindBlob(5, data, size);
     if (query.Step() != SQLITE_DONE)
         return RegistryError::IoFailed;
-    return sqlite3_changes(db) != 0 ? RegistryError::Success : RegistryError::KeyDeleted;
+    if (sqlite3_changes(db) == 0)
+        return RegistryError::KeyDeleted;
+    cache->Stored(key, folded, name, type, std::string(static_cast<const char*>(data), size));
+    return RegistryError::Success;
 }
 
 long RegistryDatabase::GetValue(KeyId key, const std::string& name, StoredValue& value)
 {
-    Query query(Statement(SelectValue));
-    query.Bind(1, key);
     std::string folded = FoldRegistryName(name);
-    query.Bind(2, folded);
-    int result = query.Step();
-    if (result == SQLITE_DONE)
-        return RegistryError::KeyDeleted;
-    if (result != SQLITE_ROW)
-        return RegistryError::IoFailed;
-    if (query.IsNull(0))
-        return RegistryError::FileNotFound;
-    value.name = query.Text(0);
-    value.type = static_cast<std::uint32_t>(query.Int(1));
-    value.data = query.Text(2);
-    return RegistryError::Success;
+    bool cached = cache->Current(openPrefix, [this] { return DataVersion(); });
+    if (cached) {
+        int held = cache->Find(key, folded, value);
+        if (held >= 0)
+            return held == 1 ? RegistryError::Success : RegistryError::FileNotFound;
+    }
+    long error;
+    {
+        Query query(Statement(SelectValue));
+        query.Bind(1, key);
+        query.Bind(2, folded);
+        int result = query.Step();
+        if (result == SQLITE_DONE)
+            return RegistryError::KeyDeleted;
+        if (result != SQLITE_ROW)
+            return RegistryError::IoFailed;
+        error = query.IsNull(0) ? RegistryError::FileNotFound : RegistryError::Success;
+        if (error == RegistryError::Success) {
+            value.name = query.Text(0);
+            value.type = static_cast<std::uint32_t>(query.Int(1));
+            value.data = query.Text(2);
+        }
+    }
+    if (cached && cache->NoteQuery(key))
+        LoadValues(key);
+    return error;
+}
+
+void RegistryDatabase::LoadValues(KeyId key)
+{
+    std::unordered_map<std::string, StoredValue> values;
+    Query query(Statement(SelectAllValues));
+    query.Bind(1, key);
+    query.Bind(2, static_cast<std::int64_t>(RegistryValueCache::MaxValuesHeld + 1));
+    int result;
+    while ((result = query.Step()) == SQLITE_ROW) {
+        StoredValue& stored = values[query.Text(1)];
+        stored.name = query.Text(0);
+        stored.type = static_cast<std::uint32_t>(query.Int(2));
+        stored.data = query.Text(3);
+    }
+    if (result == SQLITE_DONE && values.size() <= RegistryValueCache::MaxValuesHeld)
+        cache->Load(key, std::move(values));
 }
 
 long RegistryDatabase::DeleteValue(KeyId key, const std::string& name)
@@ -486,8 +526,10 @@ long RegistryDatabase::DeleteValue(KeyId key, const std::string& name)
     query.Bind(2, folded);
     if (query.Step() != SQLITE_DONE)
         return RegistryError::IoFailed;
-    if (sqlite3_changes(db) != 0)
+    if (sqlite3_changes(db) != 0) {
+        cache->Deleted(key, folded);
         return RegistryError::Success;
+    }
     long error = KeyExists(key);
     return error == RegistryError::Success ? RegistryError::FileNotFound : error;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -25,6 +26,8 @@ struct sqlite3_stmt;
 // another prefix the connection is reopened there. Callers hold Mutex() around
 // every call.
 namespace platform::posix {
+
+class RegistryValueCache;
 
 using KeyId = std::int64_t;
 
@@ -80,7 +83,7 @@ public:
     long ValueAt(KeyId key, std::uint32_t index, EnumCursor& cursor, StoredValue& value);
 
 private:
-    RegistryDatabase() = default;
+    RegistryDatabase();
 
     long Open(const std::string& prefix);
     long CreateSchema();
@@ -93,6 +96,8 @@ private:
     long AddPath(KeyId parent, const std::vector<std::string>& names, KeyId& key);
     long FindChild(KeyId parent, const std::string& folded, KeyId& child);
     std::int64_t DataVersion();
+    // Reads all of a key's values into the cache.
+    void LoadValues(KeyId key);
     bool CursorCurrent(const EnumCursor& cursor, std::int64_t dataVersion);
     void StampCursor(EnumCursor& cursor, std::int64_t dataVersion, std::uint32_t index, const std::string& folded);
     // The index-th row of an enumeration (sub-keys or values, both ordered by
@@ -116,6 +121,7 @@ private:
     std::uint64_t generation = 0;
     // Prepared statements by the address of their SQL text (string literals).
     std::unordered_map<const char*, sqlite3_stmt*> statements;
+    std::unique_ptr<RegistryValueCache> cache;
 };
 
 }  // namespace platform::posix

@@ -248,6 +248,40 @@ TEST(RegistryProcesses, AnotherProcessSeesAndMakesChanges)
     platform::RegistryKeyClose(key);
 }
 
+TEST(RegistryProcesses, ValuesReadOftenStillShowEveryChange)
+{
+    TestMachine machine;
+    RegistryKey key = CreateKey(platform::RegistryLocalMachine, SharedKey);
+    ASSERT_EQ(SetDword(key, "Mixed", 1), Error::Success);
+    // Read often enough to be answered from memory from then on.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(Read(key, "child7"), "<error 2>");
+
+    // This process's own changes, under any letter case.
+    ASSERT_EQ(SetDword(key, "MIXED", 2), Error::Success);
+    EXPECT_EQ(Read(key, "mixed"), "\x02\0\0\0"s);
+    char name[16];
+    std::uint32_t size = sizeof name;
+    ASSERT_EQ(platform::RegistryValueEnum(key, 0, name, &size, nullptr, nullptr, nullptr), Error::Success);
+    EXPECT_STREQ(name, "Mixed");  // the first name stays
+    ASSERT_EQ(platform::RegistryValueDelete(key, "Mixed"), Error::Success);
+    EXPECT_EQ(Read(key, "Mixed"), "<error 2>");
+
+    // Another process's.
+    pid_t child = SpawnChild("write");
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(WaitChild(child), 0);
+    EXPECT_EQ(Read(key, "child7"), "\x07\0\0\0"s);
+    EXPECT_EQ(Read(key, "child299"), "\x2b\x01\0\0"s);
+
+    // A deleted key has no values left to read.
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(Read(key, "child1"), "\x01\0\0\0"s);
+    ASSERT_EQ(platform::RegistryKeyDelete(platform::RegistryLocalMachine, SharedKey), Error::Success);
+    EXPECT_EQ(Read(key, "child1"), "<error 1018>");
+    platform::RegistryKeyClose(key);
+}
+
 TEST(RegistryProcesses, AKilledWriterLeavesEveryCommittedChangeIntact)
 {
     TestMachine machine;
