@@ -54,10 +54,13 @@ unsigned char UpperAscii(unsigned char b)
 FString::FString(const char* text, int growStep)
     : buffer(nullptr), capacity(0), length(0), growStep(growStep < 1 ? 1 : growStep)
 {
-    buffer = new char[this->growStep];
-    buffer[0] = '\0';
-    capacity = this->growStep;
-    Assign(text);
+    // The block Assign would end with, made at once.
+    const int textLength = text != nullptr ? TextLength(text) : 0;
+    const int need = textLength + 1;
+    capacity = need > this->growStep ? need + this->growStep : this->growStep;
+    buffer = new char[capacity];
+    std::memcpy(buffer, text != nullptr ? text : kEmpty, need);
+    length = textLength;
 }
 
 FString::~FString()
