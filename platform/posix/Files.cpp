@@ -9,6 +9,8 @@
 
 #include "platform/Folders.h"
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FolderIndex.h"
+#include "platform/posix/HostEntry.h"
 #include "platform/posix/HostPath.h"
 
 namespace platform {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostPath.h"
 
 namespace platform {

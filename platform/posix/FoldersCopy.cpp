@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FolderIndex.h"
+#include "platform/posix/HostEntry.h"
 #include "platform/posix/HostPath.h"
 
 namespace platform {

@@ -1,7 +1,5 @@
 #include "platform/posix/HostPath.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/posix/Encoding.h"
+#include "platform/posix/FolderIndex.h"
 #include "platform/posix/Machine.h"
 
 namespace platform::posix {
@@ -45,14 +44,9 @@ constexpr std::array<PathByte, 256> kPathBytes = MakePathBytes();
 
 bool ValidName(std::string_view name)
 {
-    for (unsigned char c : name) {
-        if (c < 0x20)
+    for (unsigned char c : name)
+        if (kPathBytes[c] == PathByte::Refused)
             return false;
-        switch (c) {
-        case '<': case '>': case ':': case '"': case '|': case '?': case '*':
-            return false;
-        }
-    }
     return true;
 }
 
@@ -83,70 +77,16 @@ bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
     return true;
 }
 
-struct FolderIndex {
-    struct timespec mtime {};
-    ino_t inode = 0;
-    std::unordered_map<std::string, std::string> names;  // folded -> as on disk
-};
-
-std::mutex indexLock;
-std::unordered_map<std::string, FolderIndex> folderIndex;
-
 std::mutex currentLock;
 bool currentKnown = false;
 WinPath current;
-
-bool SameStamp(const struct stat& st, const FolderIndex& index)
-{
-    return st.st_ino == index.inode && st.st_mtim.tv_sec == index.mtime.tv_sec &&
-           st.st_mtim.tv_nsec == index.mtime.tv_nsec;
-}
-
-// The on-disk name in folder (whose stat is st) that equals name ignoring
-// case, or "" when none.
-// Folders are indexed once and kept in step with the machine's own changes, so
-// creating n files in one folder costs n lookups, not n listings.
-std::string FindIgnoringCase(const std::string& folder, const struct stat& st, const std::string& name)
-{
-    std::lock_guard<std::mutex> hold(indexLock);
-    FolderIndex& index = folderIndex[folder];
-    if (!SameStamp(st, index)) {
-        index.names.clear();
-        index.inode = st.st_ino;
-        index.mtime = st.st_mtim;
-        if (DIR* dir = opendir(folder.c_str())) {
-            while (struct dirent* entry = readdir(dir))
-                index.names.emplace(FoldCase(entry->d_name), entry->d_name);
-            closedir(dir);
-        }
-    }
-    auto found = index.names.find(FoldCase(name));
-    return found == index.names.end() ? "" : found->second;
-}
-
-std::string FindIgnoringCase(const std::string& folder, const std::string& name)
-{
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return "";
-    return FindIgnoringCase(folder, st, name);
-}
-
-// The new name in a folder whose stat after the change is st.
-void NoteCreatedIn(const std::string& folder, const struct stat& st, const std::string& name)
-{
-    std::lock_guard<std::mutex> hold(indexLock);
-    auto found = folderIndex.find(folder);
-    if (found == folderIndex.end())
-        return;
-    found->second.names.emplace(FoldCase(name), name);
-    found->second.mtime = st.st_mtim;
-}
 
 std::string DriveRoot(char drive)
 {
     return drive == 'C' ? DriveCDir() : "";
 }
+
+}  // namespace
 
 void SplitHost(const std::string& host, std::string& folder, std::string& name)
 {
@@ -154,8 +94,6 @@ void SplitHost(const std::string& host, std::string& folder, std::string& name)
     folder = slash == 0 ? "/" : host.substr(0, slash);
     name = host.substr(slash + 1);
 }
-
-}  // namespace
 
 std::string FoldCase(const std::string& name)
 {
@@ -243,13 +181,8 @@ bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
     return true;
 }
 
-// Builds the host path of a plain absolute path ("C:\\a\\b" with no "." or ".."
-// components and no trailing dots or blanks) straight from its text, without
-// splitting it into components. Result: 1 built, 0 not plain (parse it), -1 a
-// path the machine cannot name (bytes that are not CP932, or a name Windows
-// cannot hold).
-// Appends the components of text (the path after "C:") to whole. Result as
-// BuildPlainPath's, or 2 when a byte above ASCII is met and highIsName is not set.
+// Appends the components of a path's text after "C:" to whole. Result as
+// PlainHostPath's, or 2 at a byte above ASCII when highIsName is not set.
 int AppendPlainComponents(const unsigned char* p, bool highIsName, std::string& whole, size_t& nameAt)
 {
     nameAt = 0;
@@ -274,28 +207,6 @@ int AppendPlainComponents(const unsigned char* p, bool highIsName, std::string& 
         whole.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
     }
     return components > 0 ? 1 : 0;  // a drive root goes the usual way
-}
-
-int BuildPlainPath(const char* path, std::string& whole, size_t& nameAt)
-{
-    char drive = path[0];
-    if (drive >= 'a' && drive <= 'z')
-        drive = static_cast<char>(drive - 'a' + 'A');
-    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
-        return 0;
-    whole = DriveRoot(drive);
-    const size_t root = whole.size();
-    whole.reserve(root + std::strlen(path));
-    int result = AppendPlainComponents(reinterpret_cast<const unsigned char*>(path) + 2, false, whole, nameAt);
-    if (result != 2)
-        return result;
-    // In UTF-8 a separator byte is always the character itself; in CP932 it
-    // may be the second byte of a character, so such a path is read converted.
-    std::string utf8;
-    if (!Cp932ToUtf8(path, utf8))
-        return -1;
-    whole.resize(root);
-    return AppendPlainComponents(reinterpret_cast<const unsigned char*>(utf8.c_str()) + 2, true, whole, nameAt);
 }
 
 // Component by component from the drive's folder, matching each existing
@@ -323,6 +234,28 @@ std::string WalkComponents(const WinPath& path, HostLookup& found)
 }
 
 }  // namespace
+
+int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
+{
+    char drive = path[0];
+    if (drive >= 'a' && drive <= 'z')
+        drive = static_cast<char>(drive - 'a' + 'A');
+    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
+        return 0;
+    whole = DriveRoot(drive);
+    const size_t root = whole.size();
+    whole.reserve(root + std::strlen(path));
+    int result = AppendPlainComponents(reinterpret_cast<const unsigned char*>(path) + 2, false, whole, nameAt);
+    if (result != 2)
+        return result;
+    // In UTF-8 a separator byte is always the character itself; in CP932 it
+    // may be the second byte of a character, so such a path is read converted.
+    std::string utf8;
+    if (!Cp932ToUtf8(path, utf8))
+        return -1;
+    whole.resize(root);
+    return AppendPlainComponents(reinterpret_cast<const unsigned char*>(utf8.c_str()) + 2, true, whole, nameAt);
+}
 
 std::string ToHostPath(const WinPath& path, HostLookup* lookup)
 {
@@ -355,7 +288,7 @@ bool ToHostPath(const char* path, std::string& host, HostLookup* lookup)
     found.state = HostLookup::Unknown;
     std::string whole;
     size_t nameAt = 0;
-    int plain = BuildPlainPath(path, whole, nameAt);
+    int plain = PlainHostPath(path, whole, nameAt);
     if (plain < 0)
         return false;
     if (plain > 0 && ResolveSpelled(whole, nameAt, found)) {
@@ -367,98 +300,6 @@ bool ToHostPath(const char* path, std::string& host, HostLookup* lookup)
         return false;
     host = plain > 0 ? WalkComponents(parsed, found) : ToHostPath(parsed, &found);
     return true;
-}
-
-int OpenHostEntry(const char* path, int flags, std::string& host)
-{
-    std::string whole;
-    size_t nameAt = 0;
-    int plain = path != nullptr ? BuildPlainPath(path, whole, nameAt) : -1;
-    if (plain < 0) {
-        errno = ENOENT;
-        return -1;
-    }
-    if (plain > 0) {
-        int fd = open(whole.c_str(), flags);
-        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
-            host = std::move(whole);
-            return fd;
-        }
-    }
-    HostLookup lookup;
-    if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing) {
-        errno = ENOENT;
-        return -1;
-    }
-    return open(host.c_str(), flags);
-}
-
-FolderEntry::~FolderEntry()
-{
-    if (folderFd >= 0)
-        close(folderFd);
-}
-
-bool LocateEntry(const char* path, FolderEntry& entry)
-{
-    std::string whole;
-    size_t nameAt = 0;
-    int plain = path != nullptr ? BuildPlainPath(path, whole, nameAt) : -1;
-    if (plain < 0)
-        return false;
-    if (plain > 0 && nameAt > 0) {
-        entry.folder = whole.substr(0, nameAt - 1);
-        entry.name = whole.substr(nameAt);
-        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (entry.folderFd < 0) {
-        // Not plain, or a folder spelled otherwise on disk: resolve it whole.
-        WinPath parsed;
-        if (!ParseWinPath(path, parsed) || parsed.parts.empty())
-            return false;
-        SplitHost(ToHostPath(parsed), entry.folder, entry.name);
-        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (entry.folderFd < 0)
-            return false;
-    }
-    if (fstatat(entry.folderFd, entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.exists = true;
-        return true;
-    }
-    struct stat folderStat;
-    if (fstat(entry.folderFd, &folderStat) != 0)
-        return true;
-    std::string onDisk = FindIgnoringCase(entry.folder, folderStat, entry.name);
-    if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.name = std::move(onDisk);
-        entry.exists = true;
-    }
-    return true;
-}
-
-void NoteCreatedEntry(const FolderEntry& entry)
-{
-    struct stat st;
-    if (fstat(entry.folderFd, &st) == 0)
-        NoteCreatedIn(entry.folder, st, entry.name);
-}
-
-int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
-{
-    FolderEntry entry;
-    if (!LocateEntry(path, entry)) {
-        errno = ENOENT;
-        return -1;
-    }
-    host = entry.Host();
-    if (entry.exists) {
-        errno = EEXIST;
-        return -1;
-    }
-    int fd = openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
-    if (fd >= 0)
-        NoteCreatedEntry(entry);
-    return fd;
 }
 
 bool FromHostPath(const std::string& host, WinPath& out)
@@ -497,33 +338,6 @@ void SetCurrentDirPath(const WinPath& path)
     std::lock_guard<std::mutex> hold(currentLock);
     current = path;
     currentKnown = true;
-}
-
-void NoteCreated(const std::string& host)
-{
-    std::string folder, name;
-    SplitHost(host, folder, name);
-    struct stat st;
-    if (stat(folder.c_str(), &st) == 0)
-        NoteCreatedIn(folder, st, name);
-}
-
-
-void NoteRemoved(const std::string& host)
-{
-    std::string folder, name;
-    SplitHost(host, folder, name);
-    struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return;
-    std::lock_guard<std::mutex> hold(indexLock);
-    auto found = folderIndex.find(folder);
-    if (found == folderIndex.end())
-        return;
-    auto entry = found->second.names.find(FoldCase(name));
-    if (entry != found->second.names.end() && entry->second == name)
-        found->second.names.erase(entry);
-    found->second.mtime = st.st_mtim;
 }
 
 }  // namespace platform::posix

@@ -36,38 +36,12 @@ struct HostLookup {
 };
 std::string ToHostPath(const WinPath& path, HostLookup* lookup = nullptr);
 bool ToHostPath(const char* path, std::string& host, HostLookup* lookup = nullptr);
-// The folder and name a Windows path comes to on the host, the folder opened
-// (O_PATH) so the entry is looked at and opened relative to it, with one walk
-// of the folder's path instead of one per call.
-struct FolderEntry {
-    FolderEntry() = default;
-    ~FolderEntry();
-    FolderEntry(const FolderEntry&) = delete;
-    FolderEntry& operator=(const FolderEntry&) = delete;
-
-    std::string Host() const { return folder + "/" + name; }
-
-    int folderFd = -1;
-    std::string folder;  // host path of the folder
-    std::string name;    // the entry's name on disk when it exists, else as given
-    bool exists = false;
-    struct stat st {};   // lstat of the entry when it exists
-};
-// Fills entry for a path that names something inside a folder (not a drive
-// root). False when the path is bad or the folder does not exist. The entry
-// is matched ignoring case: as spelled first, then through the folder index.
-bool LocateEntry(const char* path, FolderEntry& entry);
-// Tells the folder index of a name made in the entry's folder.
-void NoteCreatedEntry(const FolderEntry& entry);
-
-// open(2) of an existing entry named by a Windows path, found ignoring case:
-// the path as spelled is tried first, without a lookup. host is the host path
-// it resolved to. -1 with errno on failure.
-int OpenHostEntry(const char* path, int flags, std::string& host);
-// Makes a new file (O_CREAT | O_EXCL added to flags) named by a Windows path:
-// EEXIST when a file of that name exists in any letter case (host then names
-// it). The folder index learns of the new name.
-int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host);
+// The host path of a plain absolute path ("C:\\a\\b" with no "." or ".."
+// components and no trailing dots or blanks), built straight from its text.
+// nameAt is where the last component starts (0 when there is only one).
+// Result: 1 built, 0 not plain (parse it), -1 a path the machine cannot name
+// (bytes that are not CP932, or a name Windows cannot hold).
+int PlainHostPath(const char* path, std::string& whole, size_t& nameAt);
 
 // The Windows path of a host path: drive C: inside drive_c/, else drive Z:.
 bool FromHostPath(const std::string& host, WinPath& out);
@@ -76,9 +50,8 @@ bool FromHostPath(const std::string& host, WinPath& out);
 WinPath CurrentDir();
 void SetCurrentDirPath(const WinPath& path);
 
-// Keeps the name lookup's folder index in step with the machine's own changes.
-void NoteCreated(const std::string& host);
-void NoteRemoved(const std::string& host);
+// The folder and last name of a host path.
+void SplitHost(const std::string& host, std::string& folder, std::string& name);
 
 // ASCII upper-casing, as the machine compares names.
 std::string FoldCase(const std::string& name);

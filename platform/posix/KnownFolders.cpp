@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Shell.h"
+#include "platform/posix/FolderIndex.h"
 #include "platform/posix/Machine.h"
 #include "platform/posix/Settings.h"
 

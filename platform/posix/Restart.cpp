@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/posix/Attributes.h"
 #include "platform/posix/Encoding.h"
+#include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/Machine.h"
 #include "platform/posix/KnownFolders.h"

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostPath.h"
 #include "platform/posix/Restart.h"
 
