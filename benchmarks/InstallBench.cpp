@@ -1,8 +1,9 @@
 // Installing a generated package on the stand-in machine: a LOCALFILES tree of
 // files of 1 to 16 KiB spread over 100 folders, copied by the install job and
 // written into its uninstall record. Each iteration also times `cp -r` of the
-// same tree on the same host, so the counters show the job against a plain copy
-// in the same run; peak_rss_MiB is the process's peak resident memory so far.
+// same tree on the same host (the two take turns to go first), so the counters
+// show the job against a plain copy in the same run; peak_rss_MiB is the
+// process's peak resident memory so far.
 
 #include <benchmark/benchmark.h>
 
@@ -116,40 +117,52 @@ void InstallPackage(benchmark::State& state)
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
 
         // The plain copy of the same tree, for comparison. Each timed copy
-        // starts with nothing left to write back, so neither pays for the
-        // other's dirty pages.
-        RemoveHostTree(hostCopy);
-        sync();
-        const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
-        auto cpStart = Clock::now();
-        if (std::system(command.c_str()) != 0) {
+        // starts with nothing left to write back, and the two take turns to
+        // go first, so neither always runs on a file system the other has just
+        // filled.
+        auto copyWithCp = [&]() {
+            RemoveHostTree(hostCopy);
+            sync();
+            const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
+            auto cpStart = Clock::now();
+            bool ok = std::system(command.c_str()) == 0;
+            cpSeconds += Seconds(Clock::now() - cpStart);
+            return ok;
+        };
+        auto install = [&]() {
+            sync();
+            double user0, system0, user1, system1;
+            CpuSeconds(user0, system0);
+            auto start = Clock::now();
+            int result;
+            {
+                FString previous;
+                GetCurrentDir(previous);
+                SetCurrentDir(winPackage.c_str());
+                CInstaller job;
+                job.InstallDir.Assign(("C:\\bench\\" + target).c_str());
+                result = job.Run();
+                SetCurrentDir(previous.Text());
+            }
+            const double elapsed = Seconds(Clock::now() - start);
+            CpuSeconds(user1, system1);
+            userSeconds += user1 - user0;
+            systemSeconds += system1 - system0;
+            installSeconds += elapsed;
+            state.SetIterationTime(elapsed);
+            return result == 0;
+        };
+        bool cpFirst = round % 2 == 1;  // round was counted up above
+        if (cpFirst && !copyWithCp()) {
             state.SkipWithError("cp -r failed");
             break;
         }
-        cpSeconds += Seconds(Clock::now() - cpStart);
-
-        sync();
-        double user0, system0, user1, system1;
-        CpuSeconds(user0, system0);
-        auto start = Clock::now();
-        int result;
-        {
-            FString previous;
-            GetCurrentDir(previous);
-            SetCurrentDir(winPackage.c_str());
-            CInstaller job;
-            job.InstallDir.Assign(("C:\\bench\\" + target).c_str());
-            result = job.Run();
-            SetCurrentDir(previous.Text());
-        }
-        const double elapsed = Seconds(Clock::now() - start);
-        CpuSeconds(user1, system1);
-        userSeconds += user1 - user0;
-        systemSeconds += system1 - system0;
-        installSeconds += elapsed;
-        state.SetIterationTime(elapsed);
-        if (result != 0) {
+        if (!install()) {
             state.SkipWithError("the installation failed");
+            break;
+        }
+        if (!cpFirst && !copyWithCp()) {
+            state.SkipWithError("cp -r failed");
             break;
         }
 
@@ -175,7 +188,7 @@ void InstallPackage(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(InstallPackage)->Arg(10000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(InstallPackage)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
