@@ -47,6 +47,8 @@ bool FFileList::List(const char* folder, const char* pattern)
         return false;
     FString search;
     Join(search, folder, pattern);
+    FString prefix;  // the folder and its backslash, the same for every entry
+    Join(prefix, folder, "");
     platform::FindEntry found;
     platform::FindHandle* handle = platform::FolderFindFirst(search.Text(), found);
     if (handle == nullptr)
@@ -56,7 +58,8 @@ bool FFileList::List(const char* folder, const char* pattern)
             continue;
         auto* info = new SFILEINFO;
         info->name.Assign(found.name.c_str());
-        Join(info->path, folder, found.name.c_str());
+        info->path.Assign(prefix.Text());
+        info->path.Append(found.name.c_str());
         SetFields(info->date, found.year, 4, '/', found.month, found.day);
         SetFields(info->time, found.hour, 2, ':', found.minute, found.second);
         info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;

@@ -89,8 +89,11 @@ int CInstDirCopy::BeforeCopyFolder(const char*, const char* destination)
 
 int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
 {
-    FString status;
-    status.Format("ファイルをコピーしています...\r\n\r\n コピー元:%s\r\n コピー先:%s", source, destination);
+    // Joined piece by piece: this runs for every file of the package.
+    FString status("ファイルをコピーしています...\r\n\r\n コピー元:");
+    status.Append(source);
+    status.Append("\r\n コピー先:");
+    status.Append(destination);
     SetStatus(status.Text());
     if (!FitsMaxPath(destination)) {
         FailTooLong(destination);
