@@ -1,6 +1,7 @@
 #include "platform/posix/HostEntry.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,7 +63,8 @@ bool LocateEntry(const char* path, FolderEntry& entry)
         if (entry.folderFd < 0)
             return false;
     }
-    if (fstatat(entry.folderFd, entry.name.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    struct stat st;
+    if (fstatat(entry.folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         entry.exists = true;
         return true;
     }
@@ -70,7 +72,7 @@ bool LocateEntry(const char* path, FolderEntry& entry)
     if (fstat(entry.folderFd, &folderStat) != 0)
         return true;
     std::string onDisk = FindIgnoringCase(entry.folder, folderStat, entry.name);
-    if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &entry.st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         entry.name = std::move(onDisk);
         entry.exists = true;
     }

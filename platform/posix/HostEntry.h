@@ -24,7 +24,6 @@ struct FolderEntry {
     std::string folder;  // host path of the folder
     std::string name;    // the entry's name on disk when it exists, else as given
     bool exists = false;
-    struct stat st {};   // lstat of the entry when it exists
 };
 // Fills entry for a path that names something inside a folder (not a drive
 // root). False when the path is bad or the folder does not exist. The entry
