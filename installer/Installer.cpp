@@ -19,7 +19,7 @@ CInstaller::CInstaller()
         IsNT = nt;
 
     GetCurrentDir(SourceDir);
-    if (SourceDir.LastByte() != '\\')
+    if (SourceDir.LastChar() != '\\')
         SourceDir.Append("\\");
 
     FString scriptPath;
@@ -57,7 +57,8 @@ int CInstaller::GetBackgroundColor()
 {
     FString value;
     ReadText("SETUP", "BackgroundColor", value);
-    return value.HexToInt();
+    // A colour of more than six digits keeps its low 24 bits (0x00BBGGRR).
+    return value.HexToInt() & 0xFFFFFF;
 }
 
 bool CInstaller::HasHelpFile()
@@ -101,7 +102,7 @@ bool CInstaller::GetDefaultFolder(FString& folder)
     } else {
         base.Assign(shell.GetProgramFilesDir());
     }
-    if (base.LastByte() != '\\')
+    if (base.LastChar() != '\\')
         base.Append("\\");
     base.Append(name.Text());
     folder.Assign(base.Text());

@@ -57,7 +57,7 @@ bool CInstaller::RunAutoRun()
         return true;
     FString line("\"");
     line.Append(InstallDir.Text());
-    if (InstallDir.LastByte() != '\\')
+    if (InstallDir.LastChar() != '\\')
         line.Append("\\");
     line.Append(command.Text());
     line.Append("\" ");

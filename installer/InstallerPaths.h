@@ -18,7 +18,7 @@ inline bool FitsMaxPath(const char* path)
 inline void JoinName(FString& path, const char* folder, const char* name)
 {
     path.Assign(folder);
-    if (path.LastByte() != '\\')
+    if (path.LastChar() != '\\')
         path.Append("\\");
     path.Append(name);
 }

@@ -20,7 +20,7 @@ int CInstaller::Run()
         WindowsDir.Assign(shell.GetWindowsDir());
         SystemDir.Assign(shell.GetSystemDir());
     }
-    if (ProgramsDir.LastByte() != '\\')
+    if (ProgramsDir.LastChar() != '\\')
         ProgramsDir.Append("\\");
     ProgramsDir.Append(GroupName.Text());
 

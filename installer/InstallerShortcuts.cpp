@@ -36,7 +36,7 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder)
         link.Append(".LNK");
         JoinName(target, InstallDir.Text(), Script->ReadString("File", ""));
         workingDir.Assign(target.Text());
-        workingDir.KeepBefore(workingDir.FindLastByte('\\'));
+        workingDir.KeepBefore(workingDir.FindLast('\\'));
 
         // A shortcut path beyond the system's limit fails like any shortcut that
         // cannot be written.

@@ -67,7 +67,7 @@ bool CInstaller::SaveUninstallInfo()
         linkBase.Append(".LNK");
         FreeName(link, linkBase.Text(), "(%d)");
         workingDir.Assign(uninstaller.Text());
-        workingDir.KeepBefore(workingDir.FindLastByte('\\'));
+        workingDir.KeepBefore(workingDir.FindLast('\\'));
         if (FitsMaxPath(link.Text()) && shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(),
                                                              recordPath.Text(), "", kShowNormal)) {
             AddRecordEntry("FILE", link.Text());

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsqlite3-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine64 xvfb xauth locales)
+          wine wine64 xvfb xauth locales)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -21,4 +21,16 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
     $sudo sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
     grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen || echo 'ja_JP.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
     $sudo locale-gen >/dev/null
+fi
+
+# Every command the scripts call must now exist; name what a package failed to bring.
+commands=(cmake g++ make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
+          wine wineboot wineserver Xvfb xauth locale-gen)
+absent=()
+for c in "${commands[@]}"; do
+    command -v "$c" >/dev/null 2>&1 || absent+=("$c")
+done
+if ((${#absent[@]})); then
+    echo "setup.sh: missing commands after installing: ${absent[*]}" >&2
+    exit 1
 fi

@@ -215,3 +215,17 @@ TEST(FileTypes, AClassThatCannotBeWrittenEndsTheInstallationBeforeTheRecord)
     EXPECT_TRUE(FileMissing(scene.installDir + "\\_tavrinuninst0644.dat"));
     EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, std::string(kUninstallKey) + "\\TavrinStepsBad"));
 }
+
+TEST(Shortcuts, TheWorkingFolderIsCutAtTheLastBackslashCharacterNotAtATrailByte)
+{
+    // ソ and 表 end in the byte 0x5C; the working folder is the target's folder.
+    StepScene scene("[STARTMENU0]\nName=一覧\nFile=ソフト\\一覧表\n");
+    PackageJob job(scene.package.Path());
+    InstallOutcome outcome = scene.Install(job, "Tavrin Trail Bytes");
+
+    EXPECT_EQ(outcome.result, 0);
+    platform::ShortcutInfo info;
+    ASSERT_TRUE(platform::ShortcutRead((std::string(job->ProgramsDir.Text()) + "\\一覧.LNK").c_str(), info));
+    EXPECT_EQ(info.target, scene.installDir + "\\ソフト\\一覧表");
+    EXPECT_EQ(info.workingDir, scene.installDir + "\\ソフト");
+}
