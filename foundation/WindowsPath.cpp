@@ -1,0 +1,96 @@
+#include "foundation/WindowsPath.h"
+
+#include <string>
+
+namespace {
+
+bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
+bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Reads one component from p up to the next separator or the end. Appends it
+// to out without its trailing blanks and dots (trimmed) or as written, and
+// returns where it stopped. kept is how many bytes remain after trimming.
+const unsigned char* TakeComponent(const unsigned char* p, bool trim, std::string& out, std::size_t& kept)
+{
+    const std::size_t start = out.size();
+    std::size_t end = start;  // one past the last byte that is not a blank or dot
+    while (*p != '\0' && !IsSeparator(*p)) {
+        if (IsLeadByte(*p) && IsTrailByte(p[1])) {
+            out += static_cast<char>(*p++);
+            out += static_cast<char>(*p++);
+            end = out.size();
+            continue;
+        }
+        out += static_cast<char>(*p);
+        if (!trim || (*p != ' ' && *p != '.'))
+            end = out.size();
+        ++p;
+    }
+    out.erase(end);
+    kept = end - start;
+    return p;
+}
+
+}  // namespace
+
+bool ResolveWindowsPath(const char* path, FString& resolved)
+{
+    resolved.Assign("");
+    if (path == nullptr || *path == '\0')
+        return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
+    std::string out;
+    std::size_t kept = 0;
+
+    if (IsSeparator(p[0]) && IsSeparator(p[1])) {
+        // "\\server\share": both kept as written, both required.
+        if (p[2] == '?' || p[2] == '.') {
+            if (p[3] == '\0' || IsSeparator(p[3]))
+                return false;
+        }
+        out = "\\\\";
+        p += 2;
+        for (int i = 0; i < 2; ++i) {
+            if (i == 1) {
+                if (*p == '\0')
+                    return false;
+                out += '\\';
+                ++p;
+            }
+            p = TakeComponent(p, false, out, kept);
+            if (kept == 0)
+                return false;
+        }
+        if (*p == '\0')
+            return resolved.Assign(out.c_str()), true;
+        out += '\\';
+        ++p;
+    } else if (IsAsciiLetter(p[0]) && p[1] == ':' && (p[2] == '\0' || IsSeparator(p[2]))) {
+        out += static_cast<char>(p[0]);
+        out += ':';
+        p += 2;
+        if (*p == '\0')
+            return resolved.Assign(out.c_str()), true;
+        out += '\\';
+        ++p;
+    } else if (IsSeparator(p[0])) {
+        // Rooted on the current drive.
+        out += '\\';
+        ++p;
+    }
+
+    // The components; the path may end right after a separator once.
+    while (*p != '\0') {
+        p = TakeComponent(p, true, out, kept);
+        if (kept == 0)
+            return false;
+        if (*p == '\0')
+            break;
+        out += '\\';
+        ++p;
+    }
+    resolved.Assign(out.c_str());
+    return true;
+}

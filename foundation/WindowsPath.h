@@ -1,0 +1,16 @@
+#pragma once
+
+#include "foundation/FString.h"
+
+// Resolves a path as Windows does before it touches the disk: '/' separates
+// like '\', and each component loses its trailing blanks and dots ("a. " names
+// "a"). Separators inside double-byte characters (a second byte of 0x5C) are
+// not separators.
+//
+// False (and resolved left empty) when a component is empty or made only of
+// dots and blanks, so "C:\ \x", "C:\a\\b", "." and ".." are refused rather
+// than silently read as another folder. The drive ("C:") and a network path's
+// server and share are kept as written; one trailing backslash is allowed and
+// kept. Device paths ("\\?\", "\\.\") are not resolved by the system and are
+// refused.
+bool ResolveWindowsPath(const char* path, FString& resolved);
