@@ -96,8 +96,8 @@ public:
     // unregister is set; 0 when it cannot be called or reports a failure.
     int RegisterServer(const char* path, bool unregister);
 
-    // Enables the shutdown privilege and forces a restart; on success Windows is
-    // going down. When the restart itself is refused the privilege stays enabled.
+    // Enables the shutdown privilege and restarts Windows, forcing only hung
+    // programs; on success Windows is going down. When the restart itself is refused the privilege stays enabled.
     int RebootWindows();
     // computer empty for the local one. Outside the NT family there are no
     // privileges and the result is 1.

@@ -28,8 +28,9 @@ bool SystemVersionGet(SystemVersion& version);
 // True when the system reports no error afterwards; the token is closed again.
 bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable);
 
-// Forces a restart of Windows (ExitWindowsEx with EWX_REBOOT | EWX_FORCE).
-// True when the system accepted it and is going down.
+// Restarts Windows (ExitWindowsEx with EWX_REBOOT | EWX_FORCEIFHUNG): programs
+// that answer are asked to close, only hung ones are forced, so no other
+// program's unsaved work is thrown away. True when the system accepted it.
 bool WindowsRestart();
 
 }  // namespace platform

@@ -55,7 +55,9 @@ bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
 
 bool WindowsRestart()
 {
-    return ExitWindowsEx(EWX_REBOOT | EWX_FORCE, 0) != 0;
+    // Programs that answer are asked to close (and may keep unsaved work by
+    // refusing); only hung ones are forced.
+    return ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG, 0) != 0;
 }
 
 }  // namespace platform
