@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/Form.h"
+
+class CInstaller;
+class TBackForm;
+class TStatusForm;
+
+// The install options dialog, the main window in install mode: creating it
+// creates the install job; it shows the package's texts and proposes the
+// group, the folder and the options; "実行する" hands the choices to the job
+// and shows the progress window modally.
+class TMainForm : public TForm {
+public:
+    TMainForm();
+
+    CInstaller* InstallJob = nullptr;  // owned: made in FormCreate, deleted in FormDestroy
+
+    TControl TitleLabel;
+    TControl TextLabel;
+    TControl HelpBtn;
+    TControl StartmenuGroup;
+    TControl Label3;
+    TControl GroupCombo;
+    TControl AllUsersRadio;
+    TControl CurrentUserRadio;
+    TControl InstallGroup;
+    TControl Label4;
+    TControl FolderEdit;
+    TControl DefaultBtn;
+    TControl OpenBtn;
+    TControl MiscGroup;
+    TControl StartupCheck;
+    TControl DesktopCheck;
+    TControl FileTypeCheck;
+    TControl AutoRunCheck;
+    TControl OkBtn;
+    TControl CancelBtn;
+
+    void FormCreate() override;
+    void FormDestroy() override;
+    void HelpBtnClick();
+    void DefaultBtnClick();
+    void OpenBtnClick();
+    void OkBtnClick();
+    void CancelBtnClick();
+    // While idle a close acts as "中止する"; refused while the installation runs.
+    bool FormCloseRequest() override;
+
+private:
+    void AddGroupsOf(const char* programsDir);
+    // The script and the typed folder and group can be installed; otherwise an
+    // error box has been shown and the field in question has the focus.
+    bool ChoicesAccepted();
+
+    bool installing = false;
+};
+
+// The three windows; a window not made in the current mode stays null.
+extern TMainForm* MainForm;
+extern TBackForm* BackForm;
+extern TStatusForm* StatusForm;
+
+// The program: the mode chosen by the command-line tail of the whole process
+// command line (CP932), the windows of that mode made in their order and run
+// through the installed window host until the main window closes. Always 0.
+int RunProgram(const char* commandLine);

@@ -1,0 +1,191 @@
+#include "ui/Status.h"
+
+#include "foundation/FWinShell.h"
+#include "installer/Installer.h"
+#include "ui/Main.h"
+#include "uninstaller/Uninstaler.h"
+
+TStatusForm::TStatusForm()
+    : TForm("StatusForm"),
+      StatusLabel(*this, "StatusLabel", ControlKind::Label, nullptr, {8, 8, 473, 49}, -1),
+      Label1(*this, "Label1", ControlKind::Label, nullptr, {8, 64, 473, 25}, -1),
+      DetailMemo(*this, "DetailMemo", ControlKind::Memo, nullptr, {8, 88, 477, 135}, 2),
+      ReBootBtn(*this, "ReBootBtn", ControlKind::Button, nullptr, {292, 230, 193, 33}, 0),
+      NotReBootBtn(*this, "NotReBootBtn", ControlKind::Button, nullptr, {92, 230, 193, 33}, 1),
+      StatusTimer(*this, "StatusTimer", 100)
+{
+    Caption.Assign("セットアップの進行状況");
+    Width = 500;
+    Height = 300;
+    SizeIsClient = false;
+    MinWidth = 500;
+    MinHeight = 300;
+    Border = FormBorder::Sizeable;
+
+    StatusLabel.Anchors = AnchorLeft | AnchorTop | AnchorRight;
+    StatusLabel.Text.Assign("しばらくお待ちください...");
+    Label1.Anchors = AnchorLeft | AnchorTop | AnchorRight;
+    Label1.Text.Assign("詳細なメッセージ");
+    Label1.VerticalCenter = true;
+    DetailMemo.Anchors = AnchorLeft | AnchorTop | AnchorRight | AnchorBottom;
+    DetailMemo.Color = ColorButtonFace;
+    DetailMemo.Enabled = false;
+    DetailMemo.ReadOnly = true;
+    DetailMemo.VerticalScrollBar = true;
+    DetailMemo.Text.Assign("メッセージはありません。");
+    ReBootBtn.Anchors = AnchorRight | AnchorBottom;
+    ReBootBtn.Text.Assign("終了");
+    ReBootBtn.IsDefault = true;
+    ReBootBtn.Enabled = false;
+    ReBootBtn.Font.bold = true;
+    ReBootBtn.OnClick = [this] { ReBootBtnClick(); };
+    NotReBootBtn.Anchors = AnchorRight | AnchorBottom;
+    NotReBootBtn.Text.Assign("あとでWindowsを再起動する");
+    NotReBootBtn.IsCancel = true;
+    NotReBootBtn.Visible = false;
+    NotReBootBtn.OnClick = [this] { NotReBootBtnClick(); };
+    StatusTimer.OnTimer = [this] { StatusTimerTimer(); };
+}
+
+TStatusForm::~TStatusForm()
+{
+    delete UninstallJob;
+}
+
+void TStatusForm::CreateUninstallJob(const char* recordPath)
+{
+    UninstallJob = new CUninstaller(recordPath);
+}
+
+FThread* TStatusForm::Job() const
+{
+    if (UninstallJob != nullptr)
+        return UninstallJob;
+    return InstallJob;
+}
+
+int TStatusForm::JobRestartNeeded() const
+{
+    return UninstallJob != nullptr ? UninstallJob->RestartNeeded : InstallJob->RestartNeeded;
+}
+
+void TStatusForm::FormShow()
+{
+    if (started || Job() == nullptr)
+        return;
+    if (UninstallJob != nullptr &&
+        ShowMessageBox(Handle(), "ソフトウエアを削除してよろしいですか？", "セットアップ",
+                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        Close();
+        return;
+    }
+    StartJob();
+}
+
+void TStatusForm::StartJob()
+{
+    started = true;
+    if (UninstallJob != nullptr)
+        UninstallJob->OwnerWindow = Handle();
+    else
+        InstallJob->OwnerWindow = Handle();
+    if (!Job()->Start()) {
+        const bool uninstall = UninstallJob != nullptr;
+        ended = true;
+        ShowMessageBox(Handle(), uninstall ? "アンインストールを開始できませんでした。" : "セットアップを開始できませんでした。",
+                       "セットアップ", MB_OK | MB_ICONERROR);
+        if (uninstall)
+            Close();
+        else
+            ModalResult = mrAbort;
+        return;
+    }
+    StatusTimer.SetEnabled(true);
+}
+
+void TStatusForm::StatusTimerTimer()
+{
+    FThread* job = Job();
+    if (job == nullptr)
+        return;
+    FString status;
+    if (UninstallJob != nullptr)
+        UninstallJob->GetStatus(status);
+    else
+        InstallJob->GetStatus(status);
+    StatusLabel.Text.Assign(status.Text());
+    if (job->IsRunning())
+        return;
+
+    ended = true;
+    StatusTimer.SetEnabled(false);
+    ReBootBtn.Enabled = true;
+    DetailMemo.Enabled = true;
+    const bool uninstall = UninstallJob != nullptr;
+    if (job->GetResult() != 0) {
+        ReBootBtn.Text.Assign(uninstall ? "アンインストール中断" : "セットアップ中断");
+    } else if (JobRestartNeeded()) {
+        ReBootBtn.Text.Assign(uninstall ? "Windowsを再起動する" : "すぐにWindowsを再起動する");
+        NotReBootBtn.Text.Assign("あとでWindowsを再起動する");
+        NotReBootBtn.Enabled = true;
+        NotReBootBtn.Visible = true;
+    }
+
+    FListTemp<FString>& messages = uninstall ? UninstallJob->Messages : InstallJob->Messages;
+    if (messages.Count() > 0) {
+        FString text;
+        for (int i = 0; i < messages.Count(); ++i) {
+            if (i > 0)
+                text.Append("\r\n");
+            text.Append(messages.GetAt(i)->Text());
+        }
+        DetailMemo.Text.Assign(text.Text());
+    }
+    ActiveControl = &ReBootBtn;
+}
+
+void TStatusForm::ReBootBtnClick()
+{
+    if (UninstallJob != nullptr) {
+        if (UninstallJob->RestartNeeded)
+            RequestRestart(Handle());
+        Close();
+        return;
+    }
+    if (InstallJob != nullptr)
+        ModalResult = InstallJob->RestartNeeded ? mrCancel : mrOk;
+}
+
+void TStatusForm::NotReBootBtnClick()
+{
+    if (UninstallJob != nullptr) {
+        ShowMessageBox(Handle(), "手動でWindowsを再起動してください。いくつかのファイルは再起動されるまで削除されずに残ります。",
+                       "情報", MB_OK | MB_ICONINFORMATION);
+        Close();
+        return;
+    }
+    ShowMessageBox(Handle(), "手動でWindowsを再起動してください。インストールしたソフトウェアは再起動するまで使用しないで下さい。",
+                   "警告", MB_OK | MB_ICONWARNING);
+    ModalResult = mrOk;
+}
+
+bool TStatusForm::FormCloseRequest()
+{
+    if (started && !ended)
+        return false;
+    if (UninstallJob != nullptr || InstallJob == nullptr)
+        Close();
+    else
+        ModalResult = mrOk;
+    return true;
+}
+
+void RequestRestart(WindowHandle owner)
+{
+    FWinShell shell;
+    if (!shell.RebootWindows())
+        ShowMessageBox(owner,
+                       "Windowsの再起動に失敗しました。再起動の権限をもたないユーザーでログオンしています。"
+                       "手動で再起動してください。",
+                       "セットアップ", MB_OK | MB_ICONERROR);
+}
