@@ -9,6 +9,7 @@
 
 #include "platform/Folders.h"
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostEntry.h"
 #include "platform/posix/HostPath.h"
@@ -56,7 +57,7 @@ std::FILE* FileOpen(const char* path, const char* mode)
                 return nullptr;
         }
     }
-    int fd = openat(entry.folderFd, entry.name.c_str(), flags, 0666);
+    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.name.c_str(), flags, 0666);
     if (fd < 0)
         return nullptr;
     struct stat st;
@@ -66,7 +67,7 @@ std::FILE* FileOpen(const char* path, const char* mode)
     }
     if (writes && !entry.exists)
         NoteCreatedEntry(entry);
-    std::FILE* file = fdopen(fd, mode);
+    std::FILE* file = HostStream(fd, mode);
     if (file == nullptr)
         close(fd);
     return file;
@@ -107,7 +108,7 @@ bool FileReplace(const char* from, const char* to)
         if (S_ISDIR(st.st_mode) || RecordOf(hostTo, st.st_ino).held)
             return false;
     }
-    if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
+    if (FaultInjected(HostCall::Rename) || std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
         return false;
     NoteRemoved(hostFrom);
     NoteCreated(hostTo);

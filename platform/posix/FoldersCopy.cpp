@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/posix/Attributes.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostEntry.h"
 #include "platform/posix/HostPath.h"
@@ -150,7 +151,7 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
         close(in);
         return false;
     }
-    bool ok = CopyContent(in, out, source.st_size, source.st_dev);
+    bool ok = CopyContent(in, out, source.st_size, source.st_dev) && !FaultInjected(HostCall::Copy);
     if (ok) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         ok = futimens(out, times) == 0;
@@ -163,7 +164,7 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
             ok = fstat(out, &made) == 0;
     }
     close(in);
-    ok = close(out) == 0 && ok;
+    ok = close(out) == 0 && !FaultInjected(HostCall::Close) && ok;
     if (!ok) {
         if (!exists && unlink(hostTo.c_str()) == 0)  // no half-made copy stays behind
             NoteRemoved(hostTo);

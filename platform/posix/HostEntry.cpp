@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/FolderIndex.h"
 #include "platform/posix/HostPath.h"
 
@@ -98,7 +99,9 @@ int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
         errno = EEXIST;
         return -1;
     }
-    int fd = openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    int fd = FaultInjected(HostCall::Open)
+                 ? -1
+                 : openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
         NoteCreatedEntry(entry);
     return fd;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "platform/Registry.h"
+#include "platform/posix/FaultInjection.h"
 #include "platform/posix/Machine.h"
 #include "platform/posix/RegistryNames.h"
 #include "platform/posix/RegistryValueCache.h"
@@ -83,7 +84,10 @@ public:
         sqlite3_bind_blob64(statement, at, size != 0 ? data : "", size, SQLITE_STATIC);
     }
     // SQLITE_ROW, SQLITE_DONE or an error.
-    int Step() { return statement != nullptr ? sqlite3_step(statement) : SQLITE_ERROR; }
+    int Step()
+    {
+        return statement != nullptr && !FaultInjected(HostCall::SqliteStep) ? sqlite3_step(statement) : SQLITE_ERROR;
+    }
     std::int64_t Int(int column) { return sqlite3_column_int64(statement, column); }
     bool IsNull(int column) { return sqlite3_column_type(statement, column) == SQLITE_NULL; }
     std::string Text(int column)
@@ -228,7 +232,7 @@ sqlite3_stmt* RegistryDatabase::Statement(const char* sql)
 
 bool RegistryDatabase::Execute(const char* sql)
 {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return !FaultInjected(HostCall::SqliteStep) && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // IMMEDIATE takes the write lock at once, so two writers queue on the busy
