@@ -3,7 +3,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
+#include "platform/posix/Encoding.h"
 #include "platform/posix/HostPath.h"
 
 namespace platform {
@@ -17,6 +21,34 @@ bool ModulePath(std::string& path)
     host[length] = '\0';
     posix::WinPath win;
     return posix::FromHostPath(host, win) && posix::FormatWinPath(win, path);
+}
+
+// A program the machine starts (ProcessRun) gets its Windows command line as
+// given in TAVRIN_COMMAND_LINE; one started from the host has only its host
+// arguments, which are joined as Windows would see them.
+bool ProcessCommandLineGet(std::string& line)
+{
+    if (const char* given = std::getenv("TAVRIN_COMMAND_LINE")) {
+        line = given;
+        return true;
+    }
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    line.clear();
+    for (std::size_t start = 0; start < all.size();) {
+        std::size_t end = all.find('\0', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string argument;
+        if (!posix::Utf8ToCp932(all.substr(start, end - start), argument))
+            return false;
+        if (!line.empty())
+            line += ' ';
+        const bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+        line += quote ? '"' + argument + '"' : argument;
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -140,14 +140,16 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 }
 
 // The caller's environment, with TAVRIN_PREFIX naming this machine, so a
-// program started here works on the same machine.
-std::vector<std::string> ChildEnvironment()
+// program started here works on the same machine, and TAVRIN_COMMAND_LINE
+// its Windows command line, as GetCommandLine would give it.
+std::vector<std::string> ChildEnvironment(const char* commandLine)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "TAVRIN_PREFIX=", 14) != 0)
+        if (std::strncmp(*entry, "TAVRIN_PREFIX=", 14) != 0 && std::strncmp(*entry, "TAVRIN_COMMAND_LINE=", 20) != 0)
             environment.emplace_back(*entry);
     environment.push_back("TAVRIN_PREFIX=" + PrefixDir());
+    environment.push_back(std::string("TAVRIN_COMMAND_LINE=") + commandLine);
     return environment;
 }
 
@@ -274,7 +276,7 @@ bool ProcessRun(const char* commandLine, bool wait, int /*showCommand: no window
     if (!posix::ProgramResolve(commandLine, launch))
         return false;
     std::string folder = posix::ToHostPath(posix::CurrentDir());
-    std::vector<std::string> environment = posix::ChildEnvironment();
+    std::vector<std::string> environment = posix::ChildEnvironment(commandLine);
     std::vector<char*> argv = posix::Pointers(launch.argv);
     std::vector<char*> envp = posix::Pointers(environment);
 

@@ -21,4 +21,9 @@ bool ModulePath(std::string& path)
     }
 }
 
+bool ProcessCommandLineGet(std::string& line)
+{
+    return win32::FromWide(GetCommandLineW(), line);
+}
+
 }  // namespace platform
