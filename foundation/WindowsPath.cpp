@@ -11,13 +11,18 @@ bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a'
 
 // Reads one component from p up to the next separator or the end. Appends it
 // to out without its trailing blanks and dots (trimmed) or as written, and
-// returns where it stopped. kept is how many bytes remain after trimming.
+// returns where it stopped, or nullptr for a broken double-byte character.
+// kept is how many bytes remain after trimming.
 const unsigned char* TakeComponent(const unsigned char* p, bool trim, std::string& out, std::size_t& kept)
 {
     const std::size_t start = out.size();
     std::size_t end = start;  // one past the last byte that is not a blank or dot
     while (*p != '\0' && !IsSeparator(*p)) {
-        if (IsLeadByte(*p) && IsTrailByte(p[1])) {
+        if (IsLeadByte(*p)) {
+            // A first byte without a second is no character: read on its own
+            // it would join whatever follows it in the resolved text.
+            if (!IsTrailByte(p[1]))
+                return nullptr;
             out += static_cast<char>(*p++);
             out += static_cast<char>(*p++);
             end = out.size();
@@ -60,7 +65,7 @@ bool ResolveWindowsPath(const char* path, FString& resolved)
                 ++p;
             }
             p = TakeComponent(p, false, out, kept);
-            if (kept == 0)
+            if (p == nullptr || kept == 0)
                 return false;
         }
         if (*p == '\0')
@@ -84,7 +89,7 @@ bool ResolveWindowsPath(const char* path, FString& resolved)
     // The components; the path may end right after a separator once.
     while (*p != '\0') {
         p = TakeComponent(p, true, out, kept);
-        if (kept == 0)
+        if (p == nullptr || kept == 0)
             return false;
         if (*p == '\0')
             break;

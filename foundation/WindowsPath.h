@@ -9,7 +9,8 @@
 //
 // False (and resolved left empty) when a component is empty or made only of
 // dots and blanks, so "C:\ \x", "C:\a\\b", "." and ".." are refused rather
-// than silently read as another folder. The drive ("C:") and a network path's
+// than silently read as another folder; likewise a double-byte character cut
+// short (a first byte followed by no possible second byte). The drive ("C:") and a network path's
 // server and share are kept as written; one trailing backslash is allowed and
 // kept. Device paths ("\\?\", "\\.\") are not resolved by the system and are
 // refused.

@@ -83,10 +83,10 @@ TEST(ResolveWindowsPath, ReadsDoubleByteCharactersWhole)
     FString resolved;
     // After 表 come two real separators: an empty component.
     EXPECT_FALSE(ResolveWindowsPath("C:\\表\\\\", resolved));
-    // A lead byte without a possible second byte stands alone: the blank after
-    // it is trimmed and the separator separates.
-    EXPECT_TRUE(ResolveWindowsPath("C:\\a\x81 \\b", resolved));
-    EXPECT_STREQ(resolved.Text(), "C:\\a\x81\\b");
+    // A first byte without a possible second one: resolved, the blank gone,
+    // it would swallow the separator after it.
+    for (const char* broken : {"C:\\a\x81 \\b", "C:\\a\x81/b", "C:\\a\x81"})
+        EXPECT_FALSE(ResolveWindowsPath(broken, resolved)) << broken;
 }
 
 }  // namespace
