@@ -6,6 +6,7 @@
 #include "foundation/FileOperations.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileAttributes.h"
+#include "foundation/WindowsPath.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::size_t kMaxPath = 260;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -145,6 +147,8 @@ MachineFolders::MachineFolders()
     keep(shell.GetCommonFilesDir());
     for (bool allUsers : {false, true}) {
         keep(shell.GetProgramsDir(allUsers));
+        if (*shell.GetProgramsDir(allUsers) != '\0')
+            programs.push_back(folders.back());
         keep(shell.GetStartupDir(allUsers));
         keep(shell.GetDesktopDir(allUsers));
     }
@@ -175,6 +179,12 @@ bool MachineFolders::IsUninstallerProgram(const char* path) const
     return !uninstaller.empty() && FolderKey(Parse(path)) == uninstaller;
 }
 
+bool MachineFolders::IsProgramsFolder(const char* path) const
+{
+    std::string key = FolderKey(Parse(path));
+    return std::find(programs.begin(), programs.end(), key) != programs.end();
+}
+
 bool MachineFolders::LinkOnTheWay(const char* path, bool withLast) const
 {
     PathParts parsed = Parse(path);
@@ -201,15 +211,60 @@ bool MachineFolders::LinkOnTheWay(const char* path, bool withLast) const
     return false;
 }
 
+bool ResolveListedPath(const char* path, FString& resolved)
+{
+    std::string single;
+    if (path != nullptr) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
+        // A network path's two leading separators stay.
+        std::size_t start = IsSeparator(p[0]) && IsSeparator(p[1]) ? 2 : 0;
+        single.assign(path, start);
+        bool afterSeparator = false;
+        for (p += start; *p != '\0'; ++p) {
+            if (IsLeadByte(*p) && IsTrailByte(p[1])) {
+                single += static_cast<char>(*p++);
+                single += static_cast<char>(*p);
+                afterSeparator = false;
+            } else if (!IsSeparator(*p) || !afterSeparator) {
+                single += static_cast<char>(*p);
+                afterSeparator = IsSeparator(*p);
+            }
+        }
+    }
+    return ResolveWindowsPath(path != nullptr ? single.c_str() : nullptr, resolved);
+}
+
+bool SamePath(const char* a, const char* b)
+{
+    return FolderKey(Parse(a)) == FolderKey(Parse(b));
+}
+
+bool FolderHolds(const char* folder, const char* path)
+{
+    PathParts parsedFolder = Parse(folder);
+    if (parsedFolder.kind == PathParts::Relative)
+        return false;
+    std::string prefix = FolderKey(parsedFolder) + '\\';
+    return FolderKey(Parse(path)).compare(0, prefix.size(), prefix) == 0;
+}
+
 bool IsRemovableFilePath(const char* path, const MachineFolders& machine)
 {
-    PathParts parsed = Parse(path);
-    return IsPlainFullPath(parsed) && !IsRoot(parsed) && !machine.LinkOnTheWay(path, false);
+    FString resolved;
+    if (!ResolveListedPath(path, resolved))
+        return false;
+    PathParts parsed = Parse(resolved.Text());
+    return IsPlainFullPath(parsed) && Parse(path).characters < kMaxPath && !IsRoot(parsed) &&
+           !machine.LinkOnTheWay(resolved.Text(), false);
 }
 
 bool IsRemovableFolderPath(const char* path, const MachineFolders& machine)
 {
-    return IsPlainFullPath(Parse(path)) && !machine.LinkOnTheWay(path, true);
+    FString resolved;
+    if (!ResolveListedPath(path, resolved))
+        return false;
+    return IsPlainFullPath(Parse(resolved.Text())) && Parse(path).characters < kMaxPath &&
+           !machine.LinkOnTheWay(resolved.Text(), true);
 }
 
 bool RemoveLink(const char* path)

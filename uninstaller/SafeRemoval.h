@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/FDirectory.h"
+#include "foundation/FString.h"
 
 // What the uninstaller may remove. An uninstall record is a plain text file in
 // the installation folder: it may be damaged, edited by hand, or name folders
@@ -27,6 +28,9 @@ public:
     // The path names the uninstaller program in the Windows folder, which
     // serves every installation.
     bool IsUninstallerProgram(const char* path) const;
+    // The path names the programs folder of the current user or of all users,
+    // which an installation with an empty group name records as its group.
+    bool IsProgramsFolder(const char* path) const;
     // A link or junction lies on the way to path (path itself included when
     // withLast) below the deepest of these folders that holds it. The
     // machine's own folders and what leads to them are the machine's business
@@ -38,9 +42,25 @@ public:
 
 private:
     std::vector<std::string> folders;  // in the form Contains compares
+    std::vector<std::string> programs; // likewise
     std::string uninstaller;           // likewise; empty when the Windows folder is unknown
 };
 
+// A path of the record as the system will resolve it (ResolveWindowsPath),
+// repeated separators after the start read as one: the copy joins a folder
+// that ends in a backslash and a name with another one. False when a
+// component is made only of dots and blanks; resolved is then empty.
+bool ResolveListedPath(const char* path, FString& resolved);
+
+// Whether two paths name the same file, and whether folder lies above path,
+// ignoring ASCII letter case, '/' for '\', repeated and trailing separators.
+// Both are given resolved.
+bool SamePath(const char* a, const char* b);
+bool FolderHolds(const char* folder, const char* path);
+
+// The guards below judge a path on its resolved form: a path that does not
+// resolve is refused.
+//
 // A file path the uninstaller may delete: a full path ("X:\..." or
 // "\\server\share\...") shorter than the system's limit of 260 characters, no
 // "." or ".." component (nor one of only dots and blanks, which Windows reads

@@ -1,10 +1,12 @@
 #include "uninstaller/Uninstaler.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "foundation/CaseFold.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
+#include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "uninstaller/RecordWalk.h"
@@ -93,14 +95,20 @@ int CUninstaller::Run()
     if (!RunPackageProgram())
         return 0;  // the package's program asked to stop: nothing is removed
 
+    // The record, the Uninstall entry that starts it, and the folders that
+    // hold the record go last: an uninstallation cut short can be run again
+    // and finishes the job.
+    FindRecordEntries();
     SetStatus("ファイルの関連付けを削除中...");
     RemoveAssociations();
     SetStatus("ファイルを削除中...");
     RemoveFiles();
     SetStatus("フォルダを削除中...");
-    RemoveFolders();
+    RemoveFolders(false);
     SetStatus("アンインストール情報を削除中...");
     RemoveUninstallEntry();
+    RemoveRecord();
+    RemoveFolders(true);
 
     delete Record;
     Record = nullptr;
@@ -148,12 +156,47 @@ bool CUninstaller::RunPackageProgram()
     return true;
 }
 
+void CUninstaller::FindRecordEntries()
+{
+    recordEntries.clear();
+    FString record;
+    if (!ResolveListedPath(RecordPath.Text(), record))
+        return;
+    FString file;
+    for (const std::string& entry : EntriesNewestFirst(*Record, "FILE")) {
+        if (ResolveListedPath(entry.c_str(), file) && SamePath(file.Text(), record.Text()))
+            recordEntries.push_back(entry);
+    }
+    resolvedRecord.clear();
+    if (!recordEntries.empty())
+        resolvedRecord = record.Text();
+}
+
+bool CUninstaller::IsRecordEntry(const std::string& entry) const
+{
+    return std::find(recordEntries.begin(), recordEntries.end(), entry) != recordEntries.end();
+}
+
+bool CUninstaller::HoldsRecord(const char* folder) const
+{
+    FString resolved;
+    return !resolvedRecord.empty() && ResolveListedPath(folder, resolved) &&
+           FolderHolds(resolved.Text(), resolvedRecord.c_str());
+}
+
+void CUninstaller::RemoveRecord()
+{
+    MachineFolders machine;
+    for (const std::string& entry : recordEntries)
+        RemoveListedFile(entry.c_str(), machine);
+}
+
 void CUninstaller::RemoveAssociations()
 {
     FWinShell shell;
     FString message;
     for (const std::string& ext : EntriesNewestFirst(*Record, "FILEEXT")) {
-        if (!shell.DeleteExtension(ext.c_str())) {
+        if (!shell.DeleteExtension(ext.c_str()) && !ExtensionGone(ext.c_str())) {
             message.Format("エラー:ファイルの関連付が削除できませんでした(%s)", ext.c_str());
             AddMessage(message.Text());
         }
@@ -169,8 +212,10 @@ void CUninstaller::RemoveAssociations()
 void CUninstaller::RemoveFiles()
 {
     MachineFolders machine;
-    for (const std::string& file : EntriesNewestFirst(*Record, "FILE"))
-        RemoveListedFile(file.c_str(), machine);
+    for (const std::string& file : EntriesNewestFirst(*Record, "FILE")) {
+        if (!IsRecordEntry(file))
+            RemoveListedFile(file.c_str(), machine);
+    }
     // The installation raised the counter of every SHARE file, also of one it
     // found in place and did not copy, which FILE then does not list (a second
     // installation of the same package): each is counted down once here too,
@@ -225,20 +270,25 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
 {
     FWinShell shell;
     FString message;
-    if (!IsRemovableFilePath(path, machine)) {
-        // A relative path, or one that passes through a link planted after
-        // the installation, is never followed.
+    // The file is judged and removed as the system resolves its path; the
+    // messages name it as the record does.
+    FString resolved;
+    if (!ResolveListedPath(path, resolved) || !IsRemovableFilePath(resolved.Text(), machine)) {
+        // A relative path, a component of only dots and blanks, or a path
+        // that passes through a link planted after the installation, is never
+        // followed.
         message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
         AddMessage(message.Text());
         return;
     }
-    if (IsControlFile(path) && !shell.RegisterServer(path, true)) {
+    const char* file = resolved.Text();
+    if (IsControlFile(path) && !shell.RegisterServer(file, true)) {
         message.Format("エラー:コントロールの登録が解除できませんでした(%s)", path);
         AddMessage(message.Text());
     }
-    if (::RemoveFile(path) || !FileExists(path))
+    if (::RemoveFile(file) || !FileExists(file))
         return;
-    if (shell.MoveFileOnReboot(path, "NUL")) {
+    if (shell.MoveFileOnReboot(file, "NUL")) {
         message.Format("情報:再起動時にファイルを削除します(%s)", path);
         AddMessage(message.Text());
         RestartNeeded = 1;
@@ -248,22 +298,32 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
     }
 }
 
-void CUninstaller::RemoveFolders()
+void CUninstaller::RemoveFolders(bool holdingRecord)
 {
-    FString message;
+    FString message, resolved;
     MachineFolders machine;
     for (const std::string& folder : EntriesNewestFirst(*Record, "DIR")) {
+        if (HoldsRecord(folder.c_str()) != holdingRecord)
+            continue;
+        const char* path = folder.c_str();
+        bool resolves = ResolveListedPath(path, resolved);
+        const char* target = resolved.Text();
+        // An empty group name records the programs folder itself: the group
+        // is no folder of its own, and nothing is left to report.
+        if (resolves && machine.IsProgramsFolder(target))
+            continue;
         // The machine's own folders, drive roots and folders holding machine
         // folders are never walked: their empty sub-folders belong to other
-        // software. Nor is a folder reached through a link.
-        const char* path = folder.c_str();
-        bool walk = !machine.Contains(path) && !machine.Encloses(path) && IsRemovableFolderPath(path, machine);
+        // software. Nor is a folder reached through a link, or one whose path
+        // the system would read as another.
+        bool walk = resolves && !machine.Contains(target) && !machine.Encloses(target) &&
+                    IsRemovableFolderPath(target, machine);
         if (walk) {
             EmptyFolderRemover remover;
-            if (remover.DeleteTree(path, true, true, false))
+            if (remover.DeleteTree(target, true, true, false))
                 continue;
         }
-        if (DirExists(path)) {
+        if (!resolves || DirExists(target)) {
             message.Format("エラー:フォルダが削除できませんでした(%s)", path);
             AddMessage(message.Text());
         }
@@ -278,9 +338,41 @@ void CUninstaller::RemoveUninstallEntry()
     FWinShell shell;
     // An empty name would name the Uninstall key itself, which holds the
     // entries of all other software: a damaged record fails here instead.
-    if (name.Length() == 0 || !shell.DeleteUninstallEntry(name.Text(), allUsers)) {
+    bool removed = name.Length() > 0 && (shell.DeleteUninstallEntry(name.Text(), allUsers) ||
+                                         UninstallEntryGone(name.Text(), allUsers));
+    if (!removed) {
         FString message;
         message.Format("エラー:アンインストール情報が削除できませんでした(%s)", name.Text());
         AddMessage(message.Text());
     }
+}
+
+// An earlier run that was cut short may have removed a key already. Opening
+// the key makes a missing one, empty: a key without sub-keys then goes
+// quietly, and one that still holds sub-keys keeps its message.
+bool CUninstaller::ExtensionGone(const char* extension)
+{
+    FString path;
+    path.Format(".%s", extension);
+    FWinRegistry key;
+    if (!key.OpenKey(platform::RegistryClassesRoot, path.Text()))
+        return false;
+    FListTemp<FString> subKeys;
+    key.EnumSubKeys(subKeys);
+    key.CloseKey();
+    if (subKeys.Count() > 0)
+        return false;
+    FWinRegistry root;
+    root.AttachRoot(platform::RegistryClassesRoot);
+    return root.DeleteKeyTree(path.Text(), false);
+}
+
+bool CUninstaller::UninstallEntryGone(const char* name, bool allUsers)
+{
+    FWinShell shell;
+    FString display, command;
+    // Reading the entry makes a missing one, empty.
+    if (!shell.GetUninstallEntry(name, display, command, allUsers) || display.Length() > 0 || command.Length() > 0)
+        return false;
+    return shell.DeleteUninstallEntry(name, allUsers) != 0;
 }

@@ -53,8 +53,17 @@ private:
     void KeepSharedFile(const char* path);
     // Unregisters a control, then deletes the file or schedules its deletion.
     void DeleteListedFile(const char* path, const MachineFolders& machine);
-    void RemoveFolders();
+    // The folders of the record's DIR list that hold the record, or the others.
+    void RemoveFolders(bool holdingRecord);
     void RemoveUninstallEntry();
+    // The FILE entries that name the record itself; only they remove it.
+    void FindRecordEntries();
+    bool IsRecordEntry(const std::string& entry) const;
+    bool HoldsRecord(const char* folder) const;
+    void RemoveRecord();
+    // Retries of a failed key deletion for a key that is already gone.
+    bool ExtensionGone(const char* extension);
+    bool UninstallEntryGone(const char* name, bool allUsers);
 
     // Files counted down in SharedDLLs during this run (upper-cased), and
     // whether they stayed in use by other software.
@@ -65,4 +74,8 @@ private:
     std::vector<std::string> sharedFiles;
     std::unordered_set<std::string> sharedList;
     std::unordered_set<std::string> controlList;
+    // The record's FILE entries that name the record, and the record's
+    // resolved path when there are any.
+    std::vector<std::string> recordEntries;
+    std::string resolvedRecord;
 };

@@ -44,6 +44,8 @@ TEST(UninstallBadRecord, NeverRemovesWhatItDoesNotNameAndReports)
     const std::string hugeName(1024 * 1024, 'n');
     const std::string uninstaller = WindowsDir() + "\\_tavrinuninst0644.exe";
     bool uninstallerMade = FileMissing(uninstaller) && WriteBytes(uninstaller, "shared uninstaller");
+    // keep as "C:\ \...\keep", a blank component after the drive.
+    const std::string blankDrive = keep.substr(0, 3) + " \\" + keep.substr(3);
     const std::string cannotSchedule = "エラー:再起動時ファイル削除の設定ができませんでした(";
     const std::string folderStays = "エラー:フォルダが削除できませんでした(";
     const std::string entryStays = "エラー:アンインストール情報が削除できませんでした(";
@@ -71,6 +73,9 @@ TEST(UninstallBadRecord, NeverRemovesWhatItDoesNotNameAndReports)
         {"paths that climb out with ..",
          "[FILE]\n0=" + app + "\\..\\keep\\data.txt\nCOUNT=1\n[DIR]\n0=" + app + "\\..\\keep\nCOUNT=1\n",
          {cannotSchedule + app + "\\..\\keep\\data.txt)", folderStays + app + "\\..\\keep)"}, {}},
+        {"components of blanks, which the system drops",
+         "[FILE]\n0=" + blankDrive + "\\data.txt\nCOUNT=1\n[DIR]\n0=" + keep + "\\ \nCOUNT=1\n",
+         {cannotSchedule + blankDrive + "\\data.txt)", folderStays + keep + "\\ )"}, {}},
         {"values of megabytes",
          "[UNINSTALL]\nName=" + hugeName + "\n[FILE]\n0=" + app + "\\" + huge + "\nCOUNT=1\n[DIR]\n0=" + app + "\\" +
              huge + "\nCOUNT=1\n[SHARE]\n0=" + huge + "\n[FILETYPE]\n0=" + huge + "\nCOUNT=1\n",

@@ -10,6 +10,7 @@
 #include "foundation/FIniFile.h"
 #include "foundation/FDirectory.h"
 #include "foundation/FFile.h"
+#include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "platform/Registry.h"
@@ -156,17 +157,30 @@ TEST_F(UninstallRecord, WindowsFolderThatCannotTakeTheWorkingCopyStopsTheJob)
 
 TEST_F(UninstallRecord, FailuresBecomeMessagesAndTheJobGoesOn)
 {
+    // Keys that hold a sub-key of other software cannot go without it; a
+    // key that is already gone is no failure.
     FWinShell shell;
-    shell.DeleteUninstallEntry(entry.c_str(), true);
-    ASSERT_TRUE(WriteBytes(app + "\\notes.txt", "the user's own file"));
+    FWinRegistry held;
     std::string ext = UniqueName("tvm");
-    std::string record = PlainRecord("[FILEEXT]\n0=" + ext + "\nCOUNT=1\n");
+    ASSERT_TRUE(held.OpenKey(platform::RegistryClassesRoot, ("." + ext + "\\ShellNew").c_str()));
+    ASSERT_TRUE(held.OpenKey(platform::RegistryLocalMachine,
+                             ("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry + "\\Other").c_str()));
+    held.CloseKey();
+    ASSERT_TRUE(WriteBytes(app + "\\notes.txt", "the user's own file"));
+    std::string gone = UniqueName("tvg");
+    std::string record = PlainRecord("[FILEEXT]\n0=" + ext + "\n1=" + gone + "\nCOUNT=2\n");
     JobOutcome outcome = RunUninstall(record);
+    FWinRegistry root;
+    root.AttachRoot(platform::RegistryClassesRoot);
+    root.DeleteKeyTree(("." + ext).c_str(), true);
+    held.OpenKey(platform::RegistryLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    held.DeleteKeyTree(entry.c_str(), true);
+    EXPECT_FALSE(ClassesKeyPresent("." + gone));
 
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.messages, (Lines{"エラー:ファイルの関連付が削除できませんでした(" + ext + ")",
-                                       "エラー:フォルダが削除できませんでした(" + app + ")",
-                                       "エラー:アンインストール情報が削除できませんでした(" + entry + ")"}));
+                                       "エラー:アンインストール情報が削除できませんでした(" + entry + ")",
+                                       "エラー:フォルダが削除できませんでした(" + app + ")"}));
     EXPECT_EQ(outcome.status, kDoneWithMessages);
     EXPECT_TRUE(FileMissing(app + "\\tool.exe"));
     EXPECT_FALSE(FileMissing(app + "\\notes.txt"));
@@ -248,21 +262,42 @@ TEST_F(UninstallRecord, SharedFileIsCountedDownOnceHoweverOftenItIsListed)
 
 TEST_F(UninstallRecord, MachineFoldersAndDriveRootsAreNeverWalked)
 {
-    // An empty folder of other software inside each listed folder: a walk
-    // would remove it. The Start menu holds the programs folder.
+    // An empty folder of other software inside each machine folder: a walk
+    // would remove it. The Start menu holds the programs folder. Blank
+    // components resolve to the folder before them, so they are refused too.
     FWinShell shell;
-    std::string programs = shell.GetProgramsDir(true);
-    const std::string listed[] = {"C:\\", std::string(shell.GetWindowsDir()) + "\\", shell.GetProgramFilesDir(),
-                                  programs, programs.substr(0, programs.find_last_of('\\'))};
+    std::string windows = shell.GetWindowsDir(), programFiles = shell.GetProgramFilesDir();
+    std::string programs = shell.GetProgramsDir(true), userPrograms = shell.GetProgramsDir(false);
+    std::string startMenu = programs.substr(0, programs.find_last_of('\\'));
+    struct Listed {
+        std::string path;
+        bool reported;
+    };
+    const Listed listed[] = {
+        {"C:\\", true},
+        {windows + "\\", true},
+        {programFiles, true},
+        {startMenu, true},
+        {"C:\\ ", true},
+        {programFiles + "\\ ", true},
+        {"C:\\ \\" + programFiles.substr(3), true},
+        {windows + ". .", true},
+        // What an empty group name records: the programs folder, passed over.
+        {programs, false},
+        {userPrograms + "\\", false},
+    };
     std::string other = UniqueName("TavrinOther");
-    std::string dirs = "[DIR]\n";
     std::vector<std::string> empties;
+    for (const std::string& folder : {std::string("C:\\"), windows, programFiles, startMenu, programs, userPrograms}) {
+        empties.push_back(JoinPath(folder, other));
+        ASSERT_TRUE(CreatePath(empties.back().c_str())) << empties.back();
+    }
+    std::string dirs = "[DIR]\n";
     Lines expected;
     for (size_t i = 0; i < std::size(listed); ++i) {
-        empties.push_back(JoinPath(listed[i], other));
-        ASSERT_TRUE(CreatePath(empties.back().c_str())) << empties.back();
-        dirs += std::to_string(i) + "=\"" + listed[i] + "\"\n";
-        expected.insert(expected.begin(), "エラー:フォルダが削除できませんでした(" + listed[i] + ")");
+        dirs += std::to_string(i) + "=\"" + listed[i].path + "\"\n";
+        if (listed[i].reported)
+            expected.insert(expected.begin(), "エラー:フォルダが削除できませんでした(" + listed[i].path + ")");
     }
     dirs += "COUNT=" + std::to_string(std::size(listed)) + "\n";
     JobOutcome outcome = RunUninstall(Record("[UNINSTALL]\nName={entry}\nAllUser=true\n" + dirs));
