@@ -7,6 +7,7 @@
 #include "foundation/FWinRegistry.h"
 #include "platform/Folders.h"
 #include "platform/Machine.h"
+#include "platform/RegistryCounter.h"
 #include "platform/Shell.h"
 #include "platform/Shortcut.h"
 
@@ -226,16 +227,23 @@ int FWinShell::GetOsVersion(int& ntFamily, FString* versionText)
     return 1;
 }
 
+bool FWinShell::HoldSharedDlls()
+{
+    if (sharedDlls != platform::RegistryKey{})
+        return true;
+    if (platform::RegistryKeyCreate(platform::RegistryLocalMachine, SharedDllsKey, &sharedDlls) ==
+        platform::RegistryError::Success)
+        return true;
+    sharedDlls = platform::RegistryKey{};
+    return false;
+}
+
 int FWinShell::GetSharedDllCount(const char* path)
 {
     namespace RegistryError = platform::RegistryError;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (sharedDlls == platform::RegistryKey{} &&
-            platform::RegistryKeyCreate(platform::RegistryLocalMachine, SharedDllsKey, &sharedDlls) !=
-                RegistryError::Success) {
-            sharedDlls = platform::RegistryKey{};
+        if (!HoldSharedDlls())
             return -1;
-        }
         int value = 0;
         std::uint32_t size = sizeof value;
         long error = platform::RegistryValueQuery(sharedDlls, OrEmpty(path), nullptr, &value, &size);
@@ -251,21 +259,22 @@ int FWinShell::GetSharedDllCount(const char* path)
 
 int FWinShell::ChangeSharedDllCount(const char* path, bool increment)
 {
-    FWinRegistry key;
-    if (!key.OpenKey(platform::RegistryLocalMachine, SharedDllsKey))
-        return -1;
-    const char* name = OrEmpty(path);
-    int count = key.ReadInt(name, 0);
-    if (increment) {
-        key.WriteInt(name, count + 1);
-        return count + 1;
+    namespace RegistryError = platform::RegistryError;
+    // One step that no other job's change can split: two installations raising
+    // the same counter at once both count.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!HoldSharedDlls())
+            return -1;
+        std::int32_t counter = 0;
+        long error = platform::RegistryCounterChange(sharedDlls, OrEmpty(path), increment, &counter);
+        if (error == RegistryError::Success)
+            return counter;
+        if (error != RegistryError::InvalidHandle && error != RegistryError::KeyDeleted)
+            return -1;  // a missing or zero counter taken down, or a change not stored
+        platform::RegistryKeyClose(sharedDlls);  // deleted meanwhile: opened again
+        sharedDlls = platform::RegistryKey{};
     }
-    if (count == 0)
-        return -1;
-    key.WriteInt(name, count - 1);
-    if (count - 1 == 0)
-        key.DeleteValue(name);
-    return count - 1;
+    return -1;
 }
 
 int FWinShell::SetClassValue(const char* className, const char* text)

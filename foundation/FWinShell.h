@@ -78,8 +78,10 @@ public:
     // cannot be opened. Read through the held key; a key that can no longer be
     // read (deleted meanwhile) is opened again.
     int GetSharedDllCount(const char* path);
-    // The new counter, or -1 (key not opened, or decrementing a missing or zero
-    // counter, which writes nothing). A counter that reaches 0 is deleted.
+    // The new counter, or -1 (key not opened, the change not stored, or
+    // decrementing a missing or zero counter, which writes nothing). A counter
+    // that reaches 0 is deleted. Read and written in one step, through the
+    // held key.
     int ChangeSharedDllCount(const char* path, bool increment);
 
     // File classes and extensions under HKEY_CLASSES_ROOT.
@@ -107,6 +109,8 @@ private:
     // Copies a text into the result buffer when it fits, else empties it.
     const char* Keep(const char* text);
     const char* CurrentVersionValue(const char* name);
+    // Opens the SharedDLLs key unless it is held; false when it cannot be opened.
+    bool HoldSharedDlls();
 
     char resultBuffer[ResultBufferSize];
     platform::RegistryKey sharedDlls{};

@@ -8,6 +8,7 @@
 
 #include "platform/posix/Encoding.h"
 #include "platform/posix/RegistryDatabase.h"
+#include "platform/posix/RegistryHandles.h"
 #include "platform/posix/RegistryNames.h"
 
 // The registry primitives on the stand-in machine's database. A key handle is
@@ -218,6 +219,15 @@ long OpenPath(RegistryKey parent, const char* subKey, RegistryKey* result, bool 
 }
 
 }  // namespace
+
+long posix::ResolveKeyId(RegistryKey key, KeyId& id)
+{
+    Target target;
+    long error = Resolve(key, target);
+    if (error == RegistryError::Success)
+        id = target.id;
+    return error;
+}
 
 long RegistryKeyCreate(RegistryKey parent, const char* subKey, RegistryKey* result)
 {

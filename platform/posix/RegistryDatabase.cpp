@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include "platform/Registry.h"
 #include "platform/posix/FaultInjection.h"
 #include "platform/posix/Machine.h"
@@ -546,6 +548,49 @@ long RegistryDatabase::ValueAt(KeyId key, std::uint32_t index, EnumCursor& curso
         value.type = static_cast<std::uint32_t>(row.Int(2));
         value.data = row.Text(3);
     });
+}
+
+long RegistryDatabase::ChangeCounter(KeyId key, const std::string& name, bool increment, std::int32_t& counter)
+{
+    // IMMEDIATE: the write lock is held from the read on, so no other writer's
+    // change can fall between this read and this write.
+    long error = Begin();
+    if (error != RegistryError::Success)
+        return error;
+    std::int32_t value = 0;
+    const std::string folded = FoldRegistryName(name);
+    {
+        Query query(Statement(SelectValue));
+        query.Bind(1, key);
+        query.Bind(2, folded);
+        int result = query.Step();
+        if (result == SQLITE_DONE)
+            error = RegistryError::KeyDeleted;
+        else if (result != SQLITE_ROW)
+            error = RegistryError::IoFailed;
+        else if (!query.IsNull(0)) {
+            std::string data = query.Text(2);
+            if (data.size() <= sizeof value)
+                std::memcpy(&value, data.data(), data.size());
+        }
+    }
+    if (error == RegistryError::Success && !increment && value == 0)
+        error = RegistryError::FileNotFound;
+    // Unsigned arithmetic: a counter at the end of its range wraps, as a DWORD does.
+    auto next = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + (increment ? 1u : ~0u));
+    if (error == RegistryError::Success)
+        error = !increment && next == 0 ? DeleteValue(key, name)
+                                        : SetValue(key, name, RegistryType::Dword, &next, sizeof next);
+    if (error == RegistryError::Success)
+        error = Commit();
+    else
+        Rollback();
+    if (error != RegistryError::Success) {
+        cache->Clear();  // it may hold the change that was not committed
+        return error;
+    }
+    counter = next;
+    return RegistryError::Success;
 }
 
 }  // namespace platform::posix

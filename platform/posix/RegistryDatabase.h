@@ -81,6 +81,9 @@ public:
     long GetValue(KeyId key, const std::string& name, StoredValue& value);
     long DeleteValue(KeyId key, const std::string& name);
     long ValueAt(KeyId key, std::uint32_t index, EnumCursor& cursor, StoredValue& value);
+    // Reads a counter value, adds one or takes one off and stores it, all in one
+    // write transaction (platform/RegistryCounter.h gives the rules).
+    long ChangeCounter(KeyId key, const std::string& name, bool increment, std::int32_t& counter);
 
 private:
     RegistryDatabase();

@@ -1,0 +1,28 @@
+#pragma once
+
+// The machine-wide job lock: at most one install or uninstall job of the
+// machine holds it at a time, whatever process or session runs the job. A
+// holder that ends without releasing it (killed, crashed) leaves it free.
+// Windows: a named mutex in the global namespace. The stand-in machine: an
+// exclusive lock on a file in the prefix, which the host drops with the process.
+namespace platform {
+
+struct JobLockObject;
+using JobLockHandle = JobLockObject*;
+
+enum class JobLockState {
+    Acquired,     // *held is the lock, to be released with JobLockRelease
+    Busy,         // another holder has it (or, waiting, this thread already holds it)
+    Unavailable,  // the lock cannot be made on this machine
+};
+
+// Takes the lock. Without wait, Busy at once when another holder has it; with
+// wait, blocks until that holder releases it or ends. A thread that already
+// holds it gets Busy at once, waiting or not, instead of waiting for itself.
+// *held is null unless the result is Acquired.
+JobLockState JobLockTake(bool wait, JobLockHandle* held);
+// Releases the lock on the thread that took it (a Windows mutex belongs to its
+// thread). Null does nothing.
+void JobLockRelease(JobLockHandle held);
+
+}  // namespace platform
