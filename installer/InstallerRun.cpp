@@ -1,3 +1,4 @@
+#include "foundation/FJobLock.h"
 #include "foundation/FWinShell.h"
 #include "installer/Installer.h"
 
@@ -5,6 +6,8 @@
 // steps in their fixed order, stopping at the first that fails.
 int CInstaller::Run()
 {
+    FJobLock machineJob;  // one install or uninstall job of the machine at a time
+    machineJob.AcquireFor(*this);
     Messages.Clear();
     RecordEntries.Clear();
     RestartNeeded = 0;
