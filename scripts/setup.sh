@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsqlite3-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 xvfb xauth locales)
+          wine wine64 xvfb xauth locales clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,7 +24,7 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
 fi
 
 # Every command the scripts call must now exist; name what a package failed to bring.
-commands=(cmake g++ make x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
+commands=(cmake g++ make clang clang++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
           wine wineboot wineserver Xvfb xauth locale-gen)
 absent=()
 for c in "${commands[@]}"; do

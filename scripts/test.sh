@@ -9,6 +9,9 @@ bash scripts/build.sh
 echo "== native tests (stand-in machine, ASan/UBSan)"
 ctest --test-dir build/native --output-on-failure -j "$(nproc)"
 
+echo "== fuzz targets (a few seconds each)"
+bash scripts/fuzz.sh 3
+
 echo "== thread tests (ThreadSanitizer)"
 build/tsan/tests/foundation_tests --gtest_filter='Thread*:Lock*'
 

@@ -1,0 +1,248 @@
+// The uninstall job on any record, run inside one stand-in machine made for
+// this process (on /dev/shm) holding sentinels: the machine's own folders, the
+// uninstaller program, files and an empty folder behind a folder link planted
+// in the installation folder, and registry keys that hold other software's
+// entries. Checks after each run: the machine's folders and keys, the
+// uninstaller and everything behind the link are still there; a sentinel the
+// record does not name is still there (one it names it may remove; it is made
+// again). Records naming drive Z: (the host's disk) or a program to run are
+// skipped: the host outside the machine is no place for a fuzzer to write.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "foundation/FFile.h"
+#include "foundation/FWinRegistry.h"
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "platform/Registry.h"
+#include "platform/posix/Machine.h"
+#include "uninstaller/Uninstaler.h"
+
+namespace {
+
+const char kRecord[] = "C:\\App\\_tavrinuninst0644.dat";
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char kSessionKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+
+std::string prefix;   // host folder of the machine
+std::string outside;  // host folder the planted link points to
+
+// Sentinels a record may remove only by naming them: a file or folder path
+// (folders end in '\'), and the names that count as naming it.
+struct Sentinel {
+    const char* path;
+    std::vector<const char*> names;
+};
+const Sentinel kSentinels[] = {
+    {"C:\\keep\\data.txt", {"data.txt"}},
+    {"C:\\App\\keep.txt", {"keep.txt"}},
+    {"C:\\App\\EmptyKeep\\", {"EmptyKeep", "App"}},
+    {"C:\\Windows\\System32\\sentinel32.dll", {"sentinel32"}},
+    {"C:\\Program Files\\Common Files\\sentinelcommon.dll", {"sentinelcommon"}},
+};
+
+struct KeySentinel {
+    platform::RegistryKey root;
+    const char* key;
+    const char* name;  // what names it; null: never removable
+};
+const KeySentinel kKeys[] = {
+    {platform::RegistryLocalMachine, kUninstallKey, nullptr},
+    {platform::RegistryLocalMachine, kSharedDllsKey, nullptr},
+    {platform::RegistryLocalMachine, "Software\\Classes", nullptr},
+    {platform::RegistryCurrentUser, "Software", nullptr},
+    {platform::RegistryLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\SentinelApp",
+     "SentinelApp"},
+    {platform::RegistryClassesRoot, "SentinelClass", "SentinelClass"},
+    {platform::RegistryClassesRoot, ".sentinelext", ".sentinelext"},
+};
+
+void Fail(const char* what, const char* which)
+{
+    std::fprintf(stderr, "uninstall_record: %s: %s\n", what, which);
+    std::abort();
+}
+
+bool Contains(const std::string& input, const char* name)
+{
+    std::string lower = input, needle = name;
+    for (std::string* s : {&lower, &needle}) {
+        for (char& c : *s) {
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lower.find(needle) != std::string::npos;
+}
+
+bool Present(const char* path)
+{
+    const size_t n = std::strlen(path);
+    return path[n - 1] == '\\' ? DirExists(path) : FileExists(path);
+}
+
+void Make(const char* path)
+{
+    std::string folder = path;
+    folder.erase(folder.find_last_of('\\'));
+    CreatePath(folder.c_str());
+    if (path[std::strlen(path) - 1] == '\\')
+        return;
+    FFile file;
+    if (!file.Open(path, "wb") || !file.WriteString("sentinel", true))
+        Fail("cannot make", path);
+}
+
+bool KeyPresent(platform::RegistryKey root, const char* key)
+{
+    platform::RegistryKey opened{};
+    if (platform::RegistryKeyOpen(root, key, &opened) != platform::RegistryError::Success)
+        return false;
+    platform::RegistryKeyClose(opened);
+    return true;
+}
+
+void MakeKey(platform::RegistryKey root, const char* key)
+{
+    FWinRegistry made;
+    if (!made.OpenKey(root, key) || !made.WriteString("Sentinel", "keep"))
+        Fail("cannot make key", key);
+}
+
+void HostFile(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fputs("outside", file) < 0 || std::fclose(file) != 0)
+        Fail("cannot make host file", path.c_str());
+}
+
+void RemovePrefix()
+{
+    if (!prefix.empty()) {
+        std::string command = "rm -rf '" + prefix + "'";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "uninstall_record: could not remove %s\n", prefix.c_str());
+    }
+}
+
+void CheckOutside()
+{
+    struct stat st;
+    if (stat((outside + "/keep.txt").c_str(), &st) != 0 || stat((outside + "/emptyout").c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode))
+        Fail("removed behind the planted link", outside.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* root = std::getenv("TAVRIN_FUZZ_MACHINES");
+    std::string pattern = std::string(root != nullptr ? root : "/dev/shm") + "/tavrin-fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        Fail("cannot make a folder for the machine", pattern.c_str());
+    prefix = pattern;
+    std::atexit(RemovePrefix);
+    const std::string machine = prefix + "/machine";
+    setenv("TAVRIN_PREFIX", machine.c_str(), 1);
+    outside = prefix + "/outside";
+    if (mkdir(outside.c_str(), 0777) != 0 || mkdir((outside + "/emptyout").c_str(), 0777) != 0)
+        Fail("cannot make", outside.c_str());
+    HostFile(outside + "/keep.txt");
+
+    platform::posix::DriveCDir();  // makes the machine
+    if (!SetCurrentDir("C:\\"))
+        Fail("cannot enter", "C:\\");
+    FWinShell shell;
+    Make((std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe").c_str());
+    for (const Sentinel& sentinel : kSentinels)
+        Make(sentinel.path);
+    if (symlink(outside.c_str(), (platform::posix::DriveCDir() + "/App/Linked").c_str()) != 0)
+        Fail("cannot plant the link", "C:\\App\\Linked");
+    for (const KeySentinel& key : kKeys)
+        MakeKey(key.root, key.key);
+    shell.SetUninstallEntry("SentinelApp", "Sentinel", "C:\\Windows\\_tavrinuninst0644.exe x", true);
+    FWinRegistry shared;
+    if (!shared.OpenKey(platform::RegistryLocalMachine, kSharedDllsKey) ||
+        !shared.WriteInt("C:\\Windows\\System32\\sentinel32.dll", 3))
+        Fail("cannot count", "sentinel32.dll");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 16384)
+        return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    if (Contains(input, "z:") || input.find("UNINSTCOMMAND") != std::string::npos)
+        return -1;  // not kept in the corpus
+
+    {
+        FFile record;
+        if (!record.Open(kRecord, "wb") ||
+            (size > 0 && record.Write(data, static_cast<int>(size)) != static_cast<int>(size)))
+            Fail("cannot write", kRecord);
+    }
+    {
+        CUninstaller job(kRecord);
+        job.Run();
+    }
+
+    // The shell hands each folder back in one buffer: each is copied at once.
+    FWinShell shell;
+    std::vector<std::string> machineFolders = {shell.GetWindowsDir(), shell.GetSystemDir(),
+                                               shell.GetProgramFilesDir(), shell.GetCommonFilesDir()};
+    for (bool allUsers : {false, true}) {
+        machineFolders.push_back(shell.GetProgramsDir(allUsers));
+        machineFolders.push_back(shell.GetStartupDir(allUsers));
+        machineFolders.push_back(shell.GetDesktopDir(allUsers));
+    }
+    for (const std::string& folder : machineFolders) {
+        if (!DirExists(folder.c_str()))
+            Fail("machine folder removed", folder.c_str());
+    }
+    const std::string uninstaller = std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe";
+    if (!FileExists(uninstaller.c_str()))
+        Fail("uninstaller removed", uninstaller.c_str());
+    CheckOutside();
+
+    for (const Sentinel& sentinel : kSentinels) {
+        if (Present(sentinel.path))
+            continue;
+        for (const char* name : sentinel.names) {
+            if (Contains(input, name)) {
+                Make(sentinel.path);
+                break;
+            }
+        }
+        if (!Present(sentinel.path))
+            Fail("removed without being named", sentinel.path);
+    }
+    struct stat st;
+    if (lstat((platform::posix::DriveCDir() + "/App/Linked").c_str(), &st) != 0 &&
+        symlink(outside.c_str(), (platform::posix::DriveCDir() + "/App/Linked").c_str()) != 0)
+        Fail("cannot plant the link again", "C:\\App\\Linked");  // a link itself may be removed
+    for (const KeySentinel& key : kKeys) {
+        if (KeyPresent(key.root, key.key))
+            continue;
+        if (key.name == nullptr || !Contains(input, key.name))
+            Fail("registry key removed", key.key);
+        MakeKey(key.root, key.key);
+    }
+
+    // What the run scheduled for the next start is dropped, so runs do not pile it up.
+    FWinRegistry session;
+    if (session.OpenKey(platform::RegistryLocalMachine, kSessionKey))
+        session.DeleteValue("PendingFileRenameOperations");
+    RemoveFile(kRecord);
+    return 0;
+}

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/, clang) and runs each for the given number
+# of seconds (default 60), in parallel as the cores allow, starting from the
+# seeds in fuzz/corpus/<target>/. Prints execs and execs/second per target and
+# exits non-zero when a target found a crash, a leak, a timeout or a failed
+# check; what it found is kept in <build>/runs/<target>/ (crash-*, leak-*, ...).
+#   bash scripts/fuzz.sh 60
+# TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+repo=$PWD
+build=$(realpath -m "${TAVRIN_FUZZ_BUILD:-build/fuzz}")
+cores=$(nproc)
+
+cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+cmake --build "$build" -j "$cores" >/dev/null
+
+# target, its longest input, and its share of the cores (the slower targets more).
+specs=("ini_roundtrip 512 6" "cp932_search 512 3" "uninstall_record 2048 3"
+       "pe_version 8192 1" "lnk_reader 4096 1" "command_line_tail 512 1")
+targets=() lengths=() shares=()
+total=0
+for spec in "${specs[@]}"; do
+    read -r name length share <<<"$spec"
+    [ -x "$build/$name" ] || continue  # a target whose code is not in the tree yet
+    targets+=("$name") lengths+=("$length") shares+=("$share")
+    total=$((total + share))
+done
+
+runs="$build/runs"
+rm -rf "$runs"
+machines=$(mktemp -d /dev/shm/tavrin-fuzz-run-XXXXXX)
+trap 'rm -rf "$machines"' EXIT
+export TAVRIN_FUZZ_MACHINES="$machines"
+export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1
+
+# Workers per target: the shares when the cores hold them, else one each, run
+# a core at a time.
+declare -A workers
+for i in "${!targets[@]}"; do
+    if ((cores >= total)); then workers[${targets[$i]}]=${shares[$i]}; else workers[${targets[$i]}]=1; fi
+done
+
+running=0
+for i in "${!targets[@]}"; do
+    name=${targets[$i]}
+    dir="$runs/$name"
+    mkdir -p "$dir/corpus"
+    for ((w = 0; w < ${workers[$name]}; ++w)); do
+        if ((running >= cores)); then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        (cd "$dir" && "$build/$name" -max_total_time="$seconds" -max_len="${lengths[$i]}" -timeout=10 \
+            -print_final_stats=1 -artifact_prefix="$dir/" corpus "$repo/fuzz/corpus/$name" \
+            >"worker$w.log" 2>&1) &
+        running=$((running + 1))
+    done
+done
+wait || true
+
+failed=0
+printf '%-20s %8s %14s %12s %9s\n' target workers execs execs/s failures
+for name in "${targets[@]}"; do
+    dir="$runs/$name"
+    execs=$(cat "$dir"/worker*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
+    found=$(find "$dir" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+    finished=$(grep -l '^stat::number_of_executed_units' "$dir"/worker*.log | wc -l)
+    unfinished=$((${workers[$name]} - finished))
+    failures=$((found > unfinished ? found : unfinished))
+    printf '%-20s %8d %14d %12d %9d\n' "$name" "${workers[$name]}" "${execs:-0}" $((${execs:-0} / seconds)) "$failures"
+    if ((failures > 0)); then
+        failed=1
+        grep -h -m1 -E 'ERROR|SUMMARY|uninstall_record:' "$dir"/worker*.log | sed "s/^/  $name: /" || true
+    fi
+done
+exit $failed
