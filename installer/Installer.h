@@ -74,7 +74,8 @@ public:
     bool CopyFiles();
     bool CopySection(const char* section, const char* targetDir);
     bool CreateShortcuts();
-    bool CreateSectionShortcuts(const char* prefix, const char* folder);
+    // folderUsable false fails every shortcut of the section (its folder was refused).
+    bool CreateSectionShortcuts(const char* prefix, const char* folder, bool folderUsable = true);
     bool RegisterControls();
     bool RegisterSharedFiles();
     bool RegisterFileTypes();
@@ -112,10 +113,13 @@ public:
     FListTemp<FString> ControlFiles;
 
 private:
+    bool RefuseInstallDir();
+    bool IsGroupFolderUsable();
     bool ReadText(const char* section, const char* key, FString& text);
     bool ReadFlag(const char* section, const char* key);
     bool RunCommandSections(const char* prefix);
-    void ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*));
+    void ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*),
+                           const char* refusal);
     void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
     // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;
     // these sets of upper-cased paths keep that test constant-time.

@@ -2,7 +2,9 @@
 
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
+#include "installer/InstallerPaths.h"
 
 // The package's own programs: PRECOMMAND%d before the copy, ENDCOMMAND%d after
 // the uninstall record, AUTORUN after the progress window has closed.
@@ -55,11 +57,14 @@ bool CInstaller::RunAutoRun()
     FString command(Script->ReadString("Command", ""));
     if (command.Length() == 0)
         return true;
+    // The program lies in the installation folder; a path that Windows would
+    // resolve elsewhere ("..", blank components) is not started.
+    FString program, resolved;
+    JoinName(program, InstallDir.Text(), command.Text());
+    if (!ResolveWindowsPath(program.Text(), resolved))
+        return false;
     FString line("\"");
-    line.Append(InstallDir.Text());
-    if (InstallDir.LastChar() != '\\')
-        line.Append("\\");
-    line.Append(command.Text());
+    line.Append(program.Text());
     line.Append("\" ");
     line.Append(Script->ReadString("Option", ""));
 

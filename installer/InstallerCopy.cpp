@@ -2,9 +2,13 @@
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/ModuleFile.h"
+#include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
 #include "installer/Instdircopy.h"
+#include "installer/PackageSource.h"
+#include "installer/ScriptNames.h"
+#include "installer/TargetFolder.h"
 
 // The copy step: the package's four trees into their target folders, then the
 // installer itself into the Windows folder as the shared uninstaller.
@@ -19,11 +23,12 @@ bool CInstaller::CopyFiles()
         ActiveCopier = copier;
     }
 
-    AddRecordEntry("DIR", InstallDir.Text());
-    bool copied = CopySection("LOCALFILES", InstallDir.Text()) &&
-                  CopySection("COMMONFILES", CommonFilesDir.Text()) &&
-                  CopySection("WINDOWSFILES", WindowsDir.Text()) &&
-                  CopySection("SYSTEMFILES", SystemDir.Text());
+    bool copied = false;
+    if (!RefuseInstallDir()) {
+        AddRecordEntry("DIR", InstallDir.Text());
+        copied = CopySection("LOCALFILES", InstallDir.Text()) && CopySection("COMMONFILES", CommonFilesDir.Text()) &&
+                 CopySection("WINDOWSFILES", WindowsDir.Text()) && CopySection("SYSTEMFILES", SystemDir.Text());
+    }
     if (copier->RestartNeeded)
         RestartNeeded = 1;
     bool failed = copier->CopyFailed != 0;
@@ -42,6 +47,30 @@ bool CInstaller::CopyFiles()
     return copied && !failed;
 }
 
+// The installation folder comes from the user or the script; the machine's
+// own folders (Common Files, Windows, System) are taken as they are. True,
+// with the message line added, when the installation folder cannot be used.
+bool CInstaller::RefuseInstallDir()
+{
+    FString message, link;
+    if (!IsShiftJisText(InstallDir.Text())) {
+        message.Format("エラー:インストール先のフォルダ名に使えない文字があります(%s)", InstallDir.Text());
+    } else {
+        switch (JudgeTargetFolder(InstallDir.Text(), nullptr, link)) {
+        case TargetFolderState::Usable:
+            return false;
+        case TargetFolderState::Refused:
+            message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", InstallDir.Text());
+            break;
+        case TargetFolderState::ThroughLink:
+            message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", link.Text());
+            break;
+        }
+    }
+    AddMessage(message.Text());
+    return true;
+}
+
 bool CInstaller::CopySection(const char* section, const char* targetDir)
 {
     Script->SelectSection(section);
@@ -50,6 +79,12 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
         return true;
     FString sourceDir;
     sourceDir.Format("%s%s", SourceDir.Text(), source.Text());
+    if (!IsInsidePackage(SourceDir.Text(), source.Text())) {
+        FString message;
+        message.Format("エラー:コピー元のフォルダがパッケージの中にありません(%s)", sourceDir.Text());
+        AddMessage(message.Text());
+        return false;
+    }
 
     bool walked = ActiveCopier->CopyTree(sourceDir.Text(), targetDir, true) != 0;
     for (int i = 0; i < ActiveCopier->Messages.Count(); ++i)
@@ -61,22 +96,31 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
         return false;
 
     Script->SelectSection(section);
-    ForEachListedFile("Reg", targetDir, &CInstaller::AddControlFile);
-    ForEachListedFile("Share", targetDir, &CInstaller::AddSharedFile);
+    ForEachListedFile("Reg", targetDir, &CInstaller::AddControlFile, "エラー:コントロールの登録に失敗しました(%s)");
+    ForEachListedFile("Share", targetDir, &CInstaller::AddSharedFile, "エラー:共有ファイルの登録に失敗しました(%s)");
     return true;
 }
 
 // Passes the files named by prefix0, prefix1, ... of the current script
-// section, joined to the target folder, to add; the first empty value ends the list.
-void CInstaller::ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*))
+// section, joined to the target folder, to add; the first empty value ends the
+// list. A path that Windows would resolve outside its place ("..", blank
+// components) is not passed: the refusal line names it instead.
+void CInstaller::ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*),
+                                   const char* refusal)
 {
     for (int n = 0;; ++n) {
-        FString key, path;
+        FString key, path, resolved;
         key.Format("%s%d", prefix, n);
         const char* value = Script->ReadString(key.Text(), "");
         if (*value == '\0')
             return;
         JoinName(path, targetDir, value);
-        (this->*add)(path.Text());
+        if (ResolveWindowsPath(path.Text(), resolved)) {
+            (this->*add)(path.Text());
+        } else {
+            FString message;
+            message.Format(refusal, path.Text());
+            AddMessage(message.Text());
+        }
     }
 }

@@ -1,8 +1,39 @@
 #include "foundation/FWinShell.h"
+#include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
+#include "installer/ScriptNames.h"
 
 // File classes are always registered; extensions are bound to them only when
 // the user chose file associations.
+
+namespace {
+
+// A class or extension whose name or program path would leave its place is
+// refused as a whole, before any of its keys is written.
+void RefuseAssociation(CInstaller& job, const char* name)
+{
+    FString message;
+    message.Format("エラー:ファイルの関連付けに失敗しました(%s)", name);
+    job.AddMessage(message.Text());
+}
+
+// The verbs' programs lie in the installation folder: no component of their
+// path may be resolved away ("..", blanks).
+bool ProgramsResolve(FIniFile& script, const char* installDir)
+{
+    for (int m = 0;; ++m) {
+        FString key, path, resolved;
+        key.Format("Cmd%d", m);
+        if (*script.ReadString(key.Text(), "") == '\0')
+            return true;
+        key.Format("Cmd%dCmdLine", m);
+        path.Format("%s\\%s", installDir, script.ReadString(key.Text(), ""));
+        if (!ResolveWindowsPath(path.Text(), resolved))
+            return false;
+    }
+}
+
+}  // namespace
 
 bool CInstaller::RegisterFileTypes()
 {
@@ -17,6 +48,10 @@ bool CInstaller::RegisterFileTypes()
         iconPath.Format("%s\\%s", InstallDir.Text(), Script->ReadString("IconFile", ""));
         if (name.Length() == 0)
             break;
+        if (!IsPlainName(name.Text()) || !ProgramsResolve(*Script, InstallDir.Text())) {
+            RefuseAssociation(*this, name.Text());
+            continue;
+        }
         if (!shell.SetClassValue(name.Text(), dispText.Text()))
             return false;
         if (!shell.SetDefaultIcon(name.Text(), iconPath.Text(), Script->ReadInt("IconNumber", 0)))
@@ -49,6 +84,10 @@ bool CInstaller::RegisterFileTypes()
         ext.Assign(Script->ReadString("Ext", ""));
         if (ext.Length() == 0)
             return true;
+        if (!IsPlainName(ext.Text())) {
+            RefuseAssociation(*this, ext.Text());
+            continue;
+        }
         FString fileType(Script->ReadString("FileType", ""));
         FString mime(Script->ReadString("MIME", ""));
         if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text()))

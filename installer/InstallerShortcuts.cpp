@@ -2,6 +2,8 @@
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
+#include "installer/ScriptNames.h"
+#include "installer/TargetFolder.h"
 
 // Shortcuts in the Start-menu group and, when chosen, in Startup and on the desktop.
 
@@ -9,12 +11,26 @@ namespace {
 constexpr int kShowNormal = 5;  // SW_SHOW
 }  // namespace
 
+// The group folder below the programs folder comes from the user or the
+// script: it must resolve as written and lead through no link. The programs,
+// Startup and desktop folders themselves are the machine's.
+bool CInstaller::IsGroupFolderUsable()
+{
+    FWinShell shell;
+    FString programs(shell.GetProgramsDir(AllUsers != 0)), link;
+    return JudgeTargetFolder(ProgramsDir.Text(), programs.Text(), link) == TargetFolderState::Usable;
+}
+
 bool CInstaller::CreateShortcuts()
 {
     SetStatus("メニューにアイコンを登録しています...");
-    CreatePath(ProgramsDir.Text());
-    AddRecordEntry("DIR", ProgramsDir.Text());
-    CreateSectionShortcuts("STARTMENU", ProgramsDir.Text());
+    // An unusable group is neither made nor recorded; each of its shortcuts fails.
+    const bool groupUsable = IsGroupFolderUsable();
+    if (groupUsable) {
+        CreatePath(ProgramsDir.Text());
+        AddRecordEntry("DIR", ProgramsDir.Text());
+    }
+    CreateSectionShortcuts("STARTMENU", ProgramsDir.Text(), groupUsable);
     if (UseStartup)
         CreateSectionShortcuts("STARTUP", StartupDir.Text());
     if (UseDesktop)
@@ -22,7 +38,7 @@ bool CInstaller::CreateShortcuts()
     return true;
 }
 
-bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder)
+bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder, bool folderUsable)
 {
     FWinShell shell;
     for (int n = 0;; ++n) {
@@ -38,9 +54,9 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder)
         workingDir.Assign(target.Text());
         workingDir.KeepBefore(workingDir.FindLast('\\'));
 
-        // A shortcut path beyond the system's limit fails like any shortcut that
-        // cannot be written.
-        if (FitsMaxPath(link.Text()) &&
+        // A name that would leave the folder, or a path beyond the system's
+        // limit, fails like any shortcut that cannot be written.
+        if (folderUsable && IsPlainName(name.Text()) && FitsMaxPath(link.Text()) &&
             shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowNormal)) {
             AddRecordEntry("FILE", link.Text());
         } else {

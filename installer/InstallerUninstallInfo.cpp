@@ -2,7 +2,9 @@
 #include "foundation/FIniFile.h"
 #include "foundation/FWinShell.h"
 #include "installer/Installer.h"
+#include "foundation/WindowsPath.h"
 #include "installer/InstallerPaths.h"
+#include "installer/ScriptNames.h"
 
 // Makes the installation removable: the Uninstall registry entry, the optional
 // uninstall shortcut and the uninstall record written from the collected pairs.
@@ -37,6 +39,17 @@ bool CInstaller::SaveUninstallInfo()
     FString dispText(Script->ReadString("DispText", ""));
     if (name.Length() == 0)
         return true;
+    // The entry is a registry key of its own: a name that would reach another
+    // key registers nothing, and no record names it for the uninstaller.
+    if (!IsPlainName(name.Text())) {
+        FString message;
+        message.Format("エラー:アンインストール情報の登録に失敗しました(%s)", name.Text());
+        AddMessage(message.Text());
+        return true;
+    }
+    // The record is written into the installation folder.
+    if (RefuseInstallDir())
+        return true;
 
     FString uninstaller, recordBase, recordPath, command;
     JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
@@ -68,7 +81,8 @@ bool CInstaller::SaveUninstallInfo()
         FreeName(link, linkBase.Text(), "(%d)");
         workingDir.Assign(uninstaller.Text());
         workingDir.KeepBefore(workingDir.FindLast('\\'));
-        if (FitsMaxPath(link.Text()) && shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(),
+        if (IsPlainName(Script->ReadString("LinkName", "")) && IsGroupFolderUsable() && FitsMaxPath(link.Text()) &&
+            shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(),
                                                              recordPath.Text(), "", kShowNormal)) {
             AddRecordEntry("FILE", link.Text());
         } else {
@@ -101,9 +115,15 @@ void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, c
 
     Script->SelectSection("UNINSTCOMMAND");
     FString uninstCommand(Script->ReadString("Command", ""));
-    if (uninstCommand.Length() > 0) {
-        FString programPath;
-        JoinName(programPath, InstallDir.Text(), uninstCommand.Text());
+    FString programPath, resolved;
+    JoinName(programPath, InstallDir.Text(), uninstCommand.Text());
+    if (uninstCommand.Length() > 0 && !ResolveWindowsPath(programPath.Text(), resolved)) {
+        // The program lies in the installation folder; one that would be
+        // found elsewhere is not run at uninstall.
+        FString message;
+        message.Format("エラー:アンインストール情報の登録に失敗しました(%s)", programPath.Text());
+        AddMessage(message.Text());
+    } else if (uninstCommand.Length() > 0) {
         FString message(Script->ReadString("Message", ""));
         FString option(Script->ReadString("Option", ""));
         FString wait(Script->ReadString("Wait", ""));

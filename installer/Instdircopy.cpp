@@ -1,11 +1,14 @@
 #include "installer/Instdircopy.h"
 
+#include <cstring>
+
 #include "foundation/FCtsLocker.h"
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
+#include "foundation/WindowsPath.h"
 #include "installer/InstallerPaths.h"
 
 namespace {
@@ -40,6 +43,18 @@ int CompareVersions(const char* a, const char* b)
     return 0;
 }
 
+// A file name that Windows does not resolve away: only a name ending in a dot
+// or blank can be one ("..." names the folder it is in), so only those are
+// looked at closely.
+bool HasUsableName(const char* path)
+{
+    std::size_t length = std::strlen(path);
+    if (length == 0 || (path[length - 1] != '.' && path[length - 1] != ' '))
+        return true;
+    FString resolved;
+    return ResolveWindowsPath(path, resolved);
+}
+
 }  // namespace
 
 CInstDirCopy::CInstDirCopy(WindowHandle owner, CInstaller* job) : OwnerWindow(owner), Job(job) {}
@@ -69,7 +84,7 @@ int CInstDirCopy::BeginCopy(const char*, const char*)
     return 1;
 }
 
-void CInstDirCopy::FailTooLong(const char* path)
+void CInstDirCopy::FailTarget(const char* path)
 {
     FString message;
     message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", path);
@@ -77,10 +92,21 @@ void CInstDirCopy::FailTooLong(const char* path)
     CopyFailed = 1;
 }
 
-int CInstDirCopy::BeforeCopyFolder(const char*, const char* destination)
+int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
 {
-    if (!FitsMaxPath(destination)) {
-        FailTooLong(destination);
+    // A link in the package is not followed: it may lead anywhere, or to itself.
+    if (IsLink(source)) {
+        FString message;
+        message.Format("エラー:リンクはコピーしません(%s)", source);
+        AddMessage(message.Text());
+        return 0;
+    }
+    // The folders above were judged when they were entered, so only this one is.
+    // A name Windows resolves away ("...") or a link planted in the target is
+    // never written through.
+    FString resolved;
+    if (!FitsMaxPath(destination) || !ResolveWindowsPath(destination, resolved) || IsLink(resolved.Text())) {
+        FailTarget(destination);
         return 0;
     }
     Job->AddRecordEntry("DIR", destination);
@@ -95,8 +121,8 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     status.Append("\r\n コピー先:");
     status.Append(destination);
     SetStatus(status.Text());
-    if (!FitsMaxPath(destination)) {
-        FailTooLong(destination);
+    if (!FitsMaxPath(destination) || !HasUsableName(destination)) {
+        FailTarget(destination);
         return 0;
     }
     if (!FileExists(destination))

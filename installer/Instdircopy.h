@@ -46,7 +46,8 @@ private:
     // for all later files of the same case.
     int Ask(const char* question, const char* details, int yesAnswer, int& answer, int& answerForAll);
     bool ScheduleReplacement(const char* source, const char* destination);
-    void FailTooLong(const char* path);
+    // The disk error line for a target that cannot be written; fails the copy.
+    void FailTarget(const char* path);
 
     // One for the whole copy, so the SharedDLLs key is opened once.
     FWinShell shell;

@@ -83,11 +83,13 @@ TEST(HostileScript, LongNumberedListsAndOddNamesEndWithTheirMessages)
     InstallOutcome outcome = job.Run();
 
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.messages.size(), 500u);
+    // The shortcut that would climb out of its group is refused with its error line.
+    ASSERT_EQ(outcome.messages.size(), 1u + 500u);
+    EXPECT_EQ(outcome.messages.front(), "エラー:ショートカットの作成に失敗しました(" + std::string(job->ProgramsDir.Text()) +
+                                            "\\..\\..\\TavrinEscape" + tag + ".LNK)");
     EXPECT_EQ(outcome.messages.back(), "エラー:コントロールの登録に失敗しました(" + target.Path() + "\\App\\missing499.dll)");
     const std::vector<std::string> files = RecordValues(*job, "FILE");
-    ASSERT_EQ(files.size(), 1u + 61u + 1u);
-    EXPECT_EQ(files[61], job->ProgramsDir.Text() + std::string("\\..\\..\\TavrinEscape") + tag + ".LNK");
+    ASSERT_EQ(files.size(), 1u + 60u + 1u);
     std::string text;
     EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, "TavrinHostile" + tag + ".Doc\\shell\\verb299\\command",
                              "", text));

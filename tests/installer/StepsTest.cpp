@@ -202,9 +202,9 @@ TEST(FileTypes, ClassesAreAlwaysWrittenAndExtensionsOnlyWhenChosen)
 
 TEST(FileTypes, AClassThatCannotBeWrittenEndsTheInstallationBeforeTheRecord)
 {
-    // A key path that starts with a backslash is refused by the registry.
-    StepScene scene("[FILETYPE0]\nName=TavrinStepsFine\n[FILETYPE1]\nName=\\TavrinStepsBad\n"
-                    "[UNINSTALL]\nName=TavrinStepsBad\n");
+    // A key name longer than 255 characters is refused by the registry.
+    StepScene scene("[FILETYPE0]\nName=TavrinStepsFine\n[FILETYPE1]\nName=" + std::string(300, 'B') +
+                    "\n[UNINSTALL]\nName=TavrinStepsBad\n");
     PackageJob job(scene.package.Path());
     InstallOutcome outcome = scene.Install(job);
 
