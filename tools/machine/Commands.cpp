@@ -21,6 +21,8 @@ const std::vector<Command>& AllCommands()
          true, UninstallRunCommand},
         {"settings", "[KEY=VALUE ...]", "show or change the machine's settings", true,
          SettingsCommand},
+        {"shortcut", "PATH ...", "read shortcut files back: target, working folder, arguments",
+         true, ShortcutCommand},
     };
     return commands;
 }

@@ -26,6 +26,7 @@ int AttribCommand(const Arguments& args);
 int UninstallListCommand(const Arguments& args);
 int UninstallRunCommand(const Arguments& args);
 int SettingsCommand(const Arguments& args);
+int ShortcutCommand(const Arguments& args);
 
 // Every command, in the order --help lists them.
 const std::vector<Command>& AllCommands();

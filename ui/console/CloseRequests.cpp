@@ -1,0 +1,30 @@
+#include "ui/console/CloseRequests.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+std::atomic<int> requests{0};
+
+void Note(int) { requests.store(1); }
+
+}  // namespace
+
+void CloseRequestsCatch()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = Note;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a waiting read returns at once
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    // A reader that went away must not end the job mid-way: writes just fail.
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+bool CloseRequestTake() { return requests.exchange(0) != 0; }

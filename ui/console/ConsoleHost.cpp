@@ -1,0 +1,172 @@
+#include "ui/console/ConsoleHost.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "ui/Form.h"
+#include "ui/console/Answers.h"
+#include "ui/console/CloseRequests.h"
+#include "ui/console/Console.h"
+#include "ui/console/FormView.h"
+
+void ConsoleHost::CreateWindow(TForm& form) { windows[&form] = Window{}; }
+
+void ConsoleHost::DestroyWindow(TForm& form)
+{
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Ticking& t) { return &t.timer->Form == &form; }),
+                 timers.end());
+    windows.erase(&form);
+}
+
+void ConsoleHost::Show(TForm& form)
+{
+    windows[&form].shown = true;
+    Print(form, false);
+    form.FormShow();
+}
+
+int ConsoleHost::ShowModal(TForm& form)
+{
+    Show(form);
+    Loop(form, [&] { return form.ModalResult != mrNone || !windows[&form].shown; });
+    windows[&form].shown = false;
+    return form.ModalResult != mrNone ? form.ModalResult : mrCancel;
+}
+
+void ConsoleHost::Close(TForm& form) { windows[&form].shown = false; }
+
+void ConsoleHost::SetTimer(TForm&, TTimer& timer, bool on)
+{
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Ticking& t) { return t.timer == &timer; }),
+                 timers.end());
+    if (on)
+        timers.push_back({&timer, Clock::now() + std::chrono::milliseconds(timer.Interval)});
+}
+
+// The forms are drawn one after the other; a child window needs nothing more.
+void ConsoleHost::SetParent(TForm&, TForm&) {}
+
+// The form itself stands for its window: boxes owned by it need no more.
+WindowHandle ConsoleHost::Handle(TForm& form) { return &form; }
+
+void ConsoleHost::SetApplicationTitle(const char* text) { title = text; }
+
+void ConsoleHost::ShowException(const char* message)
+{
+    Console& console = TheConsole();
+    console.Line("-- " + title + " (error) --");
+    console.Lines({message != nullptr ? message : ""}, "   ");
+}
+
+void ConsoleHost::Run(TForm& mainForm)
+{
+    mainForm.Show();
+    Loop(mainForm, [&] { return !windows[&mainForm].shown; });
+    TheConsole().EndStatus();
+}
+
+void ConsoleHost::Print(TForm& form, bool onlyChanges)
+{
+    Window& window = windows[&form];
+    std::vector<std::string> lines = FormLines(form);
+    Console& console = TheConsole();
+    if (onlyChanges && lines.size() == window.printed.size()) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] != window.printed[i])
+                console.Line(lines[i]);
+    } else {
+        console.Lines(lines);
+    }
+    window.printed = std::move(lines);
+    window.printedAt = console.Written();
+}
+
+void ConsoleHost::Loop(TForm& form, const std::function<bool()>& done)
+{
+    Console& console = TheConsole();
+    bool answered = false;  // the form was printed before the last answer
+    int endPresses = 0;
+    while (!done()) {
+        if (!timers.empty()) {
+            Tick(form);
+            answered = false;
+            continue;
+        }
+        // Printed again when anything came in between: an answer, a box, another window.
+        if (console.Written() != windows[&form].printedAt)
+            Print(form, answered);
+        if (console.OutputIsTerminal())
+            std::fputs("> ", stdout), std::fflush(stdout);
+        std::string line;
+        const Console::Read read = console.ReadLine(line);
+        answered = false;
+        if (read == Console::Read::Close) {
+            if (!form.FormCloseRequest())
+                console.Line("tavrin: the window cannot be closed now");
+            continue;
+        }
+        if (read == Console::Read::End) {
+            EndOfInput(form, endPresses);
+            continue;
+        }
+        if (!console.InputIsTerminal())
+            console.Utf8Line("> " + line);
+        ApplyAnswer(form, line, boxes);
+        answered = true;
+    }
+}
+
+void ConsoleHost::EndOfInput(TForm& form, int& presses)
+{
+    Console& console = TheConsole();
+    switch (presses++) {
+    case 0:
+        console.Line("> (end of input: Enter)");
+        if (form.PressEnter())
+            return;
+        [[fallthrough]];
+    case 1:
+        console.Line("> (end of input: esc)");
+        if (form.PressEscape())
+            return;
+        [[fallthrough]];
+    case 2:
+        console.Line("> (end of input: close)");
+        if (form.FormCloseRequest())
+            return;
+        [[fallthrough]];
+    default:
+        console.Line("tavrin: end of input and the window takes no answer; closing it");
+        Close(form);
+    }
+}
+
+void ConsoleHost::Tick(TForm& top)
+{
+    Clock::time_point due = timers.front().due;
+    for (const Ticking& t : timers)
+        due = std::min(due, t.due);
+    std::this_thread::sleep_until(due);
+    if (CloseRequestTake() && !top.FormCloseRequest())
+        TheConsole().Line("tavrin: the job is running; the window closes when it has ended");
+
+    const Clock::time_point now = Clock::now();
+    std::vector<TTimer*> ready;
+    for (Ticking& t : timers) {
+        if (t.due <= now) {
+            ready.push_back(t.timer);
+            t.due = now + std::chrono::milliseconds(t.timer->Interval);
+        }
+    }
+    for (TTimer* timer : ready) {
+        // An earlier handler may have stopped it.
+        const bool still = std::any_of(timers.begin(), timers.end(), [&](const Ticking& t) { return t.timer == timer; });
+        if (still && timer->OnTimer)
+            timer->OnTimer();
+    }
+    if (!timers.empty())
+        TheConsole().Status(FormStatus(top));
+    else
+        TheConsole().EndStatus();
+}
