@@ -1,0 +1,387 @@
+// An install and an uninstall of a few thousand files killed with SIGKILL at
+// many points. After each kill: the registry database is sound, the package's
+// setup.ini is untouched, and a record is absent or whole; then a second
+// install completes, and a second uninstall leaves nothing any record listed.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/FFile.h"
+#include "foundation/FFileList.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "platform/Registry.h"
+#include "tests/support/Scratch.h"
+#include "tests/support/TestMachine.h"
+#include "tests/support/posix/HostTree.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+
+constexpr int kFolders = 20;
+constexpr int kFilesPerFolder = 150;
+constexpr int kKillsPerJob = 12;
+const char* const kEntryName = "TavrinCrash";
+const char* const kExtension = "tvcrash";
+const char* const kFileType = "TavrinCrash.Document";
+const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TavrinCrash";
+
+// The package, made once in a host folder and reached through drive Z:.
+class HostPackage {
+public:
+    HostPackage()
+    {
+        char pattern[] = "/tmp/tavrin-crash-package-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        host = pattern;
+        script = "[LOCALFILES]\r\nSource=APP\r\nShare0=d00\\f0000.txt\r\n"
+                 "[STARTMENU0]\r\nName=Crash\r\nFile=d00\\f0000.txt\r\n"
+                 "[FILETYPE0]\r\nName=TavrinCrash.Document\r\nDispText=Crash\r\nIconFile=d00\\f0000.txt\r\n"
+                 "IconNumber=0\r\nCmd0=open\r\nCmd0DispText=Open\r\nCmd0CmdLine=d00\\f0000.txt\r\n"
+                 "[FILEEXT0]\r\nExt=tvcrash\r\nFileType=TavrinCrash.Document\r\n"
+                 "[UNINSTALL]\r\nName=TavrinCrash\r\nDispText=Crash\r\nMakeLink=true\r\nLinkName=Uninstall\r\n";
+        ok = Write("setup.ini", script) && mkdir((host + "/APP").c_str(), 0777) == 0;
+        char name[64];
+        for (int d = 0; ok && d < kFolders; ++d) {
+            std::snprintf(name, sizeof name, "APP/d%02d", d);
+            ok = mkdir((host + "/" + name).c_str(), 0777) == 0;
+            for (int f = 0; ok && f < kFilesPerFolder; ++f) {
+                std::snprintf(name, sizeof name, "APP/d%02d/f%04d.txt", d, f);
+                ok = Write(name, std::string(static_cast<size_t>(100 + f * 7), static_cast<char>('a' + d)));
+            }
+        }
+    }
+    ~HostPackage()
+    {
+        if (!host.empty())
+            RemoveHostTree(host);
+    }
+
+    std::string WinPath() const
+    {
+        std::string win = "Z:";
+        for (char c : host)
+            win += c == '/' ? '\\' : c;
+        return win;
+    }
+    bool SetupIniUntouched() const { return ReadBytes(WinPath() + "\\setup.ini") == script; }
+
+    bool ok = false;
+
+private:
+    bool Write(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream out(host + "/" + relative, std::ios::binary);
+        out << bytes;
+        return static_cast<bool>(out.flush());
+    }
+
+    std::string host;
+    std::string script;
+};
+
+// Runs the job program; killed with SIGKILL after killAfter when it has not
+// ended by then. The exit code, or -1 when it was killed.
+int RunJob(const std::vector<std::string>& arguments, Clock::duration killAfter = Clock::duration::max())
+{
+    std::vector<char*> argv;
+    std::string program = TAVRIN_CRASH_JOB;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -2;
+    int status = 0;
+    if (killAfter != Clock::duration::max()) {
+        const Clock::time_point deadline = Clock::now() + killAfter;
+        while (Clock::now() < deadline) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        kill(pid, SIGKILL);
+    }
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+}
+
+// SQLite's own check of the registry database; the hot journal a killed
+// writer left is rolled back by opening it, as the next job would.
+std::string RegistryCheck(const std::string& prefix)
+{
+    sqlite3* db = nullptr;
+    std::string result = "cannot open";
+    if (sqlite3_open_v2((prefix + "/registry.sqlite3").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+            result.clear();
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                result += reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// What a record lists, read without changing it.
+struct Listing {
+    Lines files, folders;
+    std::string entry;
+};
+
+Lines Section(FIniFile& record, const char* name)
+{
+    Lines values;
+    record.SelectSection(name);
+    int count = record.ReadInt("COUNT", 0);
+    for (int n = 0; n < count; ++n) {
+        record.SelectSection(name);
+        values.push_back(record.ReadString(std::to_string(n).c_str(), ""));
+    }
+    return values;
+}
+
+// Whole: it loads, and its entries run up to the record itself, the last
+// thing the installation writes into it.
+bool ReadWholeRecord(const std::string& path, Listing& listing)
+{
+    FIniFile record(path.c_str());
+    listing.files = Section(record, "FILE");
+    listing.folders = Section(record, "DIR");
+    record.SelectSection("UNINSTALL");
+    listing.entry = record.ReadString("Name", "");
+    return !listing.files.empty() && listing.files.back() == path && !listing.entry.empty();
+}
+
+// The files below folder, sub-folders included.
+void FilesBelow(const std::string& folder, Lines& files)
+{
+    FFileList list;
+    list.List(folder.c_str(), "*");
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.GetAt(i)->isFolder)
+            FilesBelow(list.GetAt(i)->path.Text(), files);
+        else
+            files.push_back(list.GetAt(i)->path.Text());
+    }
+}
+
+bool KeyPresent(platform::RegistryKey root, const std::string& path)
+{
+    platform::RegistryKey key{};
+    if (platform::RegistryKeyOpen(root, path.c_str(), &key) != platform::RegistryError::Success)
+        return false;
+    platform::RegistryKeyClose(key);
+    return true;
+}
+
+class CrashConsistency : public testing::Test {
+protected:
+    // The records in the installation folder, the first installation's first.
+    Lines Records() const
+    {
+        Lines records;
+        for (int n = 0; n < 10; ++n) {
+            std::string name = n == 0 ? "_tavrinuninst0644.dat" : "_tavrinuninst0644~" + std::to_string(n) + ".dat";
+            if (FileExists((installDir + "\\" + name).c_str()))
+                records.push_back(installDir + "\\" + name);
+        }
+        return records;
+    }
+
+    // After a kill: the checks that need no further job. Each failure is one
+    // corrupt state.
+    void CheckAfterKill(const TestMachine& machine, const char* what)
+    {
+        bool sound = true;
+        std::string registry = RegistryCheck(machine.HostPrefix());
+        EXPECT_EQ(registry, "ok") << what;
+        sound = sound && registry == "ok";
+        EXPECT_TRUE(package.SetupIniUntouched()) << what;
+        sound = sound && package.SetupIniUntouched();
+        for (const std::string& record : Records()) {
+            Listing listing;
+            bool whole = ReadWholeRecord(record, listing);
+            EXPECT_TRUE(whole) << what << ": " << record;
+            sound = sound && whole;
+        }
+        if (!sound)
+            ++corrupt;
+    }
+
+    // Nothing a record listed is left: files, folders, the Uninstall entry,
+    // the file class and extension. Two things a killed install leaves that
+    // no record can name are counted apart: a shared file whose counter still
+    // counts the killed install, and files that keep a listed folder (an
+    // uninstall shortcut the second install could not make under its name).
+    void CheckNothingListed(const std::vector<Listing>& listings, const char* what)
+    {
+        size_t left = 0;
+        FWinShell shell;
+        for (const Listing& listing : listings) {
+            for (const std::string& file : listing.files) {
+                if (!FileExists(file.c_str()))
+                    continue;
+                if (shell.GetSharedDllCount(file.c_str()) > 0) {
+                    ++sharedKept;
+                    continue;
+                }
+                ++left;
+                ADD_FAILURE() << what << ": left " << file;
+            }
+            for (const std::string& folder : listing.folders) {
+                if (!DirExists(folder.c_str()))
+                    continue;
+                Lines files;
+                FilesBelow(folder, files);
+                if (!files.empty()) {
+                    unlisted += files.size();
+                    continue;
+                }
+                ++left;
+                ADD_FAILURE() << what << ": left " << folder;
+            }
+            left += KeyPresent(platform::RegistryLocalMachine,
+                               "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + listing.entry)
+                        ? 1
+                        : 0;
+        }
+        left += KeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension) ? 1 : 0;
+        left += KeyPresent(platform::RegistryClassesRoot, kFileType) ? 1 : 0;
+        EXPECT_EQ(left, 0u) << what;
+        if (left > 0)
+            ++corrupt;
+    }
+
+    void PrepareMachine()
+    {
+        FWinShell shell;
+        installDir = std::string(shell.GetProgramFilesDir()) + "\\Crash";
+    }
+
+    // Uninstalls every record that is left, the newest first, reading each
+    // before it goes; true when every job completed.
+    bool UninstallAll(std::vector<Listing>& listings)
+    {
+        Lines records = Records();
+        bool completed = true;
+        for (auto record = records.rbegin(); record != records.rend(); ++record) {
+            Listing listing;
+            ReadWholeRecord(*record, listing);
+            listings.push_back(listing);
+            completed = RunJob({"uninstall", *record}) == 0 && completed;
+        }
+        return completed;
+    }
+
+    HostPackage package;
+    std::string installDir;
+    int trials = 0;
+    int corrupt = 0;
+    int orphanEntries = 0;
+    size_t sharedKept = 0;
+    size_t unlisted = 0;
+};
+
+TEST_F(CrashConsistency, KilledJobsLeaveAMachineTheNextJobsFinish)
+{
+    ASSERT_TRUE(package.ok);
+    // An uninterrupted round measures how long each job runs.
+    Clock::duration installTime, uninstallTime;
+    {
+        TestMachine machine;
+        PrepareMachine();
+        Clock::time_point start = Clock::now();
+        ASSERT_EQ(RunJob({"install", package.WinPath(), installDir}), 0);
+        installTime = Clock::now() - start;
+        ASSERT_EQ(Records().size(), 1u);
+        std::vector<Listing> listings;
+        start = Clock::now();
+        ASSERT_TRUE(UninstallAll(listings));
+        uninstallTime = Clock::now() - start;
+        ASSERT_GT(listings[0].files.size(), static_cast<size_t>(kFolders * kFilesPerFolder));
+        CheckNothingListed(listings, "an uninterrupted round");
+        ASSERT_EQ(corrupt, 0);
+    }
+
+    for (int k = 0; k < kKillsPerJob; ++k) {
+        const auto at = installTime * (2 * k + 1) / (2 * kKillsPerJob);
+        SCOPED_TRACE("install killed after " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()) + " ms");
+        TestMachine machine;
+        PrepareMachine();
+        RunJob({"install", package.WinPath(), installDir}, at);
+        ++trials;
+        CheckAfterKill(machine, "after the killed install");
+        EXPECT_EQ(RunJob({"install", package.WinPath(), installDir}), 0) << "the second install";
+        std::vector<Listing> listings;
+        EXPECT_TRUE(UninstallAll(listings));
+        CheckNothingListed(listings, "after the second install's uninstall");
+        // An entry no record names: the install was killed between writing
+        // the entry and the record. Counted, not judged here.
+        orphanEntries += KeyPresent(platform::RegistryLocalMachine, kUninstallKey) ? 1 : 0;
+    }
+
+    for (int k = 0; k < kKillsPerJob; ++k) {
+        const auto at = uninstallTime * (2 * k + 1) / (2 * kKillsPerJob);
+        SCOPED_TRACE("uninstall killed after " +
+                     std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(at).count()) + " ms");
+        TestMachine machine;
+        PrepareMachine();
+        ASSERT_EQ(RunJob({"install", package.WinPath(), installDir}), 0);
+        Lines records = Records();
+        ASSERT_EQ(records.size(), 1u);
+        std::vector<Listing> listings(1);
+        ASSERT_TRUE(ReadWholeRecord(records[0], listings[0]));
+        RunJob({"uninstall", records[0]}, at);
+        ++trials;
+        CheckAfterKill(machine, "after the killed uninstall");
+        // The record is left while anything it lists is: run it again.
+        if (FileExists(records[0].c_str())) {
+            EXPECT_EQ(RunJob({"uninstall", records[0]}), 0) << "the second uninstall";
+        }
+        CheckNothingListed(listings, "after the second uninstall");
+    }
+
+    std::printf("kill trials: %d, corrupt states: %d; left by killed installs, named by no record: "
+                "%d Uninstall entries, %zu shared files still counted, %zu files in listed folders "
+                "(install %lld ms, uninstall %lld ms)\n",
+                trials, corrupt, orphanEntries, sharedKept, unlisted,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(installTime).count()),
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(uninstallTime).count()));
+    EXPECT_EQ(corrupt, 0);
+}
+
+}  // namespace
