@@ -10,7 +10,7 @@ cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZER=address >
 cmake --build build/native -j "$jobs"
 
 cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZER=thread >/dev/null
-cmake --build build/tsan -j "$jobs" --target foundation_tests
+cmake --build build/tsan -j "$jobs" --target foundation_tests ui_tests
 
 cmake -S . -B build/windows -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null

@@ -14,6 +14,8 @@ bash scripts/fuzz.sh 3
 
 echo "== thread tests (ThreadSanitizer)"
 build/tsan/tests/foundation_tests --gtest_filter='Thread*:Lock*'
+# The progress window's timer polling the real worker thread.
+build/tsan/tests/ui_tests --gtest_filter='Program.*:StatusForm.*'
 
 echo "== windows tests (Wine)"
 export WINEPREFIX="$PWD/build/windows/wineprefix"

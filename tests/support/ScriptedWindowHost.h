@@ -42,7 +42,14 @@ public:
         if (onCreate)
             onCreate(form);
     }
-    void DestroyWindow(TForm& form) override { Record("destroy", form); }
+    void DestroyWindow(TForm& form) override
+    {
+        Record("destroy", form);
+        // A later form may be made at the same address.
+        visible.erase(&form);
+        closed.erase(&form);
+        parents.erase(&form);
+    }
     void Show(TForm& form) override
     {
         Record("show", form);

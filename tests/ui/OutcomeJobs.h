@@ -21,8 +21,9 @@ public:
     {
     }
 
-    // The body must be over before the object goes: it reads the fields.
-    ~OutcomeJob() override
+    // Lets a held body end and waits for it: a test calls it before the job
+    // goes, since the body uses the object.
+    void Finish()
     {
         hold = false;
         while (this->IsRunning())

@@ -170,7 +170,7 @@ TEST(StatusForm, AJobThatCannotStartIsReportedAndStartedOnlyOnce)
         EXPECT_EQ(s.form.ShowModal(), mrAbort);
         EXPECT_EQ(BoxTexts(s.scene.boxes), std::vector<std::string>{"セットアップを開始できませんでした。"});
         EXPECT_EQ(s.scene.boxes.Boxes()[0].owner, static_cast<WindowHandle>(&s.form));
-        job.hold = false;
+        job.Finish();
     }
     {
         StatusScene s;
@@ -183,7 +183,7 @@ TEST(StatusForm, AJobThatCannotStartIsReportedAndStartedOnlyOnce)
         EXPECT_EQ(BoxTexts(s.scene.boxes),
                   (std::vector<std::string>{"ソフトウエアを削除してよろしいですか？", "アンインストールを開始できませんでした。"}));
         EXPECT_TRUE(s.scene.host.Closed(s.form));
-        job->hold = false;
+        job->Finish();
     }
     {
         StatusScene s;
