@@ -6,7 +6,6 @@
 #include "foundation/CaseFold.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
-#include "foundation/FJobLock.h"
 #include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
@@ -70,8 +69,6 @@ bool CUninstaller::IsControlFile(const char* path)
 
 int CUninstaller::Run()
 {
-    FJobLock machineJob;  // one install or uninstall job of the machine at a time
-    machineJob.AcquireFor(*this);
     Messages.Clear();
     RestartNeeded = 0;
     sharedOutcome.clear();
@@ -276,7 +273,7 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
     // The file is judged and removed as the system resolves its path; the
     // messages name it as the record does.
     FString resolved;
-    if (!ResolveListedPath(path, resolved) || !IsRemovableFilePath(resolved.Text(), machine)) {
+    if (!ResolveListedPath(path, resolved) || !IsRemovableFilePath(path, machine)) {
         // A relative path, a component of only dots and blanks, or a path
         // that passes through a link planted after the installation, is never
         // followed.
@@ -320,7 +317,7 @@ void CUninstaller::RemoveFolders(bool holdingRecord)
         // software. Nor is a folder reached through a link, or one whose path
         // the system would read as another.
         bool walk = resolves && !machine.Contains(target) && !machine.Encloses(target) &&
-                    IsRemovableFolderPath(target, machine);
+                    IsRemovableFolderPath(path, machine);
         if (walk) {
             EmptyFolderRemover remover;
             if (remover.DeleteTree(target, true, true, false))

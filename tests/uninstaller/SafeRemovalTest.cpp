@@ -33,6 +33,9 @@ const PathCase kPaths[] = {
     {"\\\\?\\C:\\Apps\\tool.exe", false, false},
     {"\\\\.\\C:\\Apps\\tool.exe", false, false},
     {"\\\\server", false, false},
+    {"C:\\ \\keep\\data.txt", false, false},  // a blank component, which the system drops
+    {"C:\\Program Files\\ ", false, false},
+    {"C:\\Apps \\tool.exe. ", true, true},   // trailing blanks and dots of a name are dropped
     {"\\\\server\\share", false, true},  // a share holds no file of its own
     {"C:\\", false, true},
 };
@@ -44,6 +47,30 @@ TEST(RemovablePath, FullPathsWithoutDotComponentsOnly)
         EXPECT_EQ(IsRemovableFilePath(c.path, machine), c.file) << c.path;
         EXPECT_EQ(IsRemovableFolderPath(c.path, machine), c.folder) << c.path;
     }
+}
+
+TEST(RemovablePath, ListedPathsResolveAsTheSystemReadsThem)
+{
+    struct Case {
+        const char* path;
+        const char* resolved;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"C:\\Apps\\\\tool.exe", "C:\\Apps\\tool.exe"},  // a folder ending in a backslash, joined with one
+        {"\\\\server\\share\\\\x ", "\\\\server\\share\\x"},
+        {"C:\\表\\\\x", "C:\\表\\x"},  // 表 ends in 0x5C; one real separator follows
+        {"C:\\Apps\\ \\x", nullptr},
+        {"C:\\Apps\\.\\x", nullptr},
+    };
+    for (const Case& c : cases) {
+        FString resolved;
+        EXPECT_EQ(ResolveListedPath(c.path, resolved), c.resolved != nullptr) << c.path;
+        EXPECT_STREQ(resolved.Text(), c.resolved != nullptr ? c.resolved : "") << c.path;
+    }
+    EXPECT_TRUE(SamePath("C:\\APPS\\_TAVRIN.DAT", "c:/apps/_tavrin.dat"));
+    EXPECT_TRUE(FolderHolds("C:\\Apps\\", "C:\\apps\\sub\\_tavrin.dat"));
+    EXPECT_FALSE(FolderHolds("C:\\Apps", "C:\\Apps2\\_tavrin.dat"));
+    EXPECT_FALSE(FolderHolds("C:\\Apps\\_tavrin.dat", "C:\\Apps\\_tavrin.dat"));
 }
 
 TEST(RemovablePath, WithinTheSystemsLimitOf260Characters)
