@@ -4,7 +4,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -23,6 +25,7 @@ struct JobLockObject {
 namespace {
 
 thread_local bool heldByThisThread = false;
+std::atomic<int> heldInProcess{0};
 
 }  // namespace
 
@@ -43,6 +46,8 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
     if (result == -1) {
         bool busy = errno == EWOULDBLOCK;
         close(fd);
+        if (busy && std::getenv("TAVRIN_JOB_LOCK_HELD") != nullptr)
+            return JobLockState::Inherited;
         return busy ? JobLockState::Busy : JobLockState::Unavailable;
     }
     JobLockObject* object = new (std::nothrow) JobLockObject{fd};
@@ -51,6 +56,7 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
         return JobLockState::Unavailable;
     }
     heldByThisThread = true;
+    ++heldInProcess;
     *held = object;
     return JobLockState::Acquired;
 }
@@ -62,6 +68,12 @@ void JobLockRelease(JobLockHandle held)
     close(held->fd);  // drops the flock
     delete held;
     heldByThisThread = false;
+    --heldInProcess;
+}
+
+bool JobLockHeldByProcess()
+{
+    return heldInProcess > 0;
 }
 
 }  // namespace platform

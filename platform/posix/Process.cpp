@@ -1,5 +1,7 @@
 #include "platform/posix/Process.h"
 
+#include "platform/JobLock.h"
+
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/JobLock.h"
 #include "platform/Module.h"
 #include "platform/Shell.h"
 #include "platform/posix/Encoding.h"
@@ -146,10 +149,13 @@ std::vector<std::string> ChildEnvironment(const char* commandLine)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
-        if (std::strncmp(*entry, "TAVRIN_PREFIX=", 14) != 0 && std::strncmp(*entry, "TAVRIN_COMMAND_LINE=", 20) != 0)
+        if (std::strncmp(*entry, "TAVRIN_PREFIX=", 14) != 0 && std::strncmp(*entry, "TAVRIN_COMMAND_LINE=", 20) != 0 &&
+            std::strncmp(*entry, "TAVRIN_JOB_LOCK_HELD=", 21) != 0)
             environment.emplace_back(*entry);
     environment.push_back("TAVRIN_PREFIX=" + PrefixDir());
     environment.push_back(std::string("TAVRIN_COMMAND_LINE=") + commandLine);
+    if (JobLockHeldByProcess())
+        environment.push_back("TAVRIN_JOB_LOCK_HELD=1");
     return environment;
 }
 

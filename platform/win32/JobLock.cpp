@@ -43,6 +43,12 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
     HANDLE mutex = OpenJobMutex();
     if (mutex == nullptr)
         return JobLockState::Unavailable;
+    // A job started by the holder goes on: the holder waits for it.
+    if (GetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr, 0) != 0 &&
+        WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
+        CloseHandle(mutex);
+        return JobLockState::Inherited;
+    }
     DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(mutex);
@@ -55,6 +61,8 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
         return JobLockState::Unavailable;
     }
     heldByThisThread = true;
+    // Programs started from here on inherit the marker.
+    SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", L"1");
     *held = object;
     return JobLockState::Acquired;
 }
@@ -63,10 +71,17 @@ void JobLockRelease(JobLockHandle held)
 {
     if (held == nullptr)
         return;
+    SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr);
     ReleaseMutex(held->mutex);
     CloseHandle(held->mutex);
     delete held;
     heldByThisThread = false;
+}
+
+bool JobLockHeldByProcess()
+{
+    wchar_t value[2];
+    return GetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", value, 2) != 0;
 }
 
 }  // namespace platform

@@ -247,3 +247,23 @@ TEST(ConcurrentJobs, LockOfAKilledJobIsFree)
     for (const std::string& status : outcome.statusesSeen)
         EXPECT_NE(status, kWaitingText);
 }
+
+TEST(ConcurrentJobs, AJobStartedByTheHolderGoesOnInsteadOfWaitingForIt)
+{
+    // A package command that runs another installation while its own job holds
+    // the lock: the inner job must not wait for the outer one, which waits for it.
+    TestMachine machine;
+    TestPackage package;
+    MakePackage(package, "JobsInner");
+    ScratchDir scratch;
+    const std::string report = scratch / "report.txt";
+    FJobLock held;
+    ASSERT_TRUE(held.TryAcquire());
+    const std::string command = "\"" + HostToWinPath(TAVRIN_JOB_RUNNER) + "\" install \"" + package.Path() + "\" \"" +
+                                (scratch / "App") + "\" \"" + report + "\"";
+    FWinShell shell;
+    ASSERT_EQ(shell.RunProgram(command.c_str(), false, 1), 1);
+    EXPECT_TRUE(WaitForFile(report));
+    EXPECT_TRUE(FileMissing(report + ".waiting"));
+    EXPECT_EQ(Counter(CommonFile(0)), 1);
+}
