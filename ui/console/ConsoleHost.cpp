@@ -71,6 +71,9 @@ void ConsoleHost::Print(TForm& form, bool onlyChanges)
     Window& window = windows[&form];
     std::vector<std::string> lines = FormLines(form);
     Console& console = TheConsole();
+    // Printed again when it changed or anything came in between (a box, another window).
+    if (lines == window.printed && console.Written() == window.printedAt)
+        return;
     if (onlyChanges && lines.size() == window.printed.size()) {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i] != window.printed[i])
@@ -93,9 +96,7 @@ void ConsoleHost::Loop(TForm& form, const std::function<bool()>& done)
             answered = false;
             continue;
         }
-        // Printed again when anything came in between: an answer, a box, another window.
-        if (console.Written() != windows[&form].printedAt)
-            Print(form, answered);
+        Print(form, answered);
         if (console.OutputIsTerminal())
             std::fputs("> ", stdout), std::fflush(stdout);
         std::string line;

@@ -1,0 +1,14 @@
+/* The sample package's pre-command: check.exe FILE... ends with 0 when every
+   file is in the package folder (the current folder while it runs). */
+#include <stdio.h>
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        FILE* file = fopen(argv[i], "rb");
+        if (file == NULL)
+            return 1;
+        fclose(file);
+    }
+    return 0;
+}
