@@ -11,15 +11,20 @@
 
 #include "foundation/FString.h"
 
+// The reference and the checks are plain code, not what is explored: they
+// are left out of the coverage instrumentation, which would cost most of the
+// time of a run.
+#define TAVRIN_NOT_EXPLORED __attribute__((no_sanitize("coverage")))
+
 namespace {
 
 enum { Single = 0, Lead = 1, Trail = 2, Kana = 3, Control = 4 };
 
-bool InTrailRange(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+TAVRIN_NOT_EXPLORED bool InTrailRange(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 // Classes of every position 0..length (the terminator included), by the rule
 // applied literally, position after position.
-std::string Classes(const std::string& text)
+TAVRIN_NOT_EXPLORED std::string Classes(const std::string& text)
 {
     std::string classes;
     for (size_t i = 0; i <= text.size(); ++i) {
@@ -48,7 +53,7 @@ void Check(bool ok)
         std::abort();
 }
 
-void CheckSearches(const FString& s, const std::string& text, const std::string& classes, int c)
+TAVRIN_NOT_EXPLORED void CheckSearches(const FString& s, const std::string& text, const std::string& classes, int c)
 {
     const int n = static_cast<int>(text.size());
     int find = -1, findLast = -1, findLastByte = -1;
@@ -81,12 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int n = static_cast<int>(text.size());
 
     Check(s.Length() == n);
-    // CharType looks back through the run before the position: every position
-    // of a short text, the ends and a spread of a long one.
+    // CharType and GetCharAt look back through the run before the position:
+    // every position of a short text, the ends and a spread of a long one.
     const int step = n <= 128 ? 1 : n / 64;
-    for (int i = 0; i <= n + 1; i += (i < 32 || i > n - 32) ? 1 : step)
+    for (int i = 0; i <= n + 1; i += (i < 32 || i > n - 32) ? 1 : step) {
         Check(s.CharType(i) == (i <= n ? classes[i] : -1));
-    for (int i = 0; i <= n; ++i) {
         const int byte = i < n ? Signed(text[i]) : -1;
         Check(s.GetAt(i) == byte);
         Check(s.GetCharAt(i) == (i < n && classes[i] == Trail ? -1 : byte));

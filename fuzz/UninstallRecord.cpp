@@ -35,6 +35,8 @@ const char kSessionKey[] = "System\\CurrentControlSet\\Control\\Session Manager"
 
 std::string prefix;   // host folder of the machine
 std::string outside;  // host folder the planted link points to
+std::vector<std::string> machineFolders;
+std::string uninstaller;
 
 // Sentinels a record may remove only by naming them: a file or folder path
 // (folders end in '\'), and the names that count as naming it.
@@ -162,8 +164,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     platform::posix::DriveCDir();  // makes the machine
     if (!SetCurrentDir("C:\\"))
         Fail("cannot enter", "C:\\");
+    // The shell hands each folder back in one buffer: each is copied at once.
     FWinShell shell;
-    Make((std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe").c_str());
+    machineFolders = {shell.GetWindowsDir(), shell.GetSystemDir(), shell.GetProgramFilesDir(),
+                      shell.GetCommonFilesDir()};
+    for (bool allUsers : {false, true}) {
+        machineFolders.push_back(shell.GetProgramsDir(allUsers));
+        machineFolders.push_back(shell.GetStartupDir(allUsers));
+        machineFolders.push_back(shell.GetDesktopDir(allUsers));
+    }
+    uninstaller = std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe";
+    Make(uninstaller.c_str());
     for (const Sentinel& sentinel : kSentinels)
         Make(sentinel.path);
     if (symlink(outside.c_str(), (platform::posix::DriveCDir() + "/App/Linked").c_str()) != 0)
@@ -197,20 +208,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         job.Run();
     }
 
-    // The shell hands each folder back in one buffer: each is copied at once.
-    FWinShell shell;
-    std::vector<std::string> machineFolders = {shell.GetWindowsDir(), shell.GetSystemDir(),
-                                               shell.GetProgramFilesDir(), shell.GetCommonFilesDir()};
-    for (bool allUsers : {false, true}) {
-        machineFolders.push_back(shell.GetProgramsDir(allUsers));
-        machineFolders.push_back(shell.GetStartupDir(allUsers));
-        machineFolders.push_back(shell.GetDesktopDir(allUsers));
-    }
     for (const std::string& folder : machineFolders) {
         if (!DirExists(folder.c_str()))
             Fail("machine folder removed", folder.c_str());
     }
-    const std::string uninstaller = std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe";
     if (!FileExists(uninstaller.c_str()))
         Fail("uninstaller removed", uninstaller.c_str());
     CheckOutside();
