@@ -113,8 +113,10 @@ void ConsoleHost::Loop(TForm& form, const std::function<bool()>& done)
         }
         if (!console.InputIsTerminal())
             console.Utf8Line("> " + line);
+        const unsigned long before = console.Written();
         ApplyAnswer(form, line, boxes);
-        answered = true;
+        // Just the changed lines when the answer showed nothing else (no box, no refusal).
+        answered = console.Written() == before;
     }
 }
 
