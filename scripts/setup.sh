@@ -25,7 +25,8 @@ fi
 
 # Every command the scripts call must now exist; name what a package failed to bring.
 commands=(cmake g++ make clang clang++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
-          wine wineboot wineserver Xvfb xauth locale-gen)
+          wine wineboot wineserver Xvfb xauth locale-gen
+          iconv sed find xargs sort comm mktemp)
 absent=()
 for c in "${commands[@]}"; do
     command -v "$c" >/dev/null 2>&1 || absent+=("$c")
