@@ -3,12 +3,16 @@
 // written into its uninstall record. Each iteration also times `cp -r` of the
 // same tree on the same host (the two take turns to go first), so the counters
 // show the job against a plain copy in the same run; peak_rss_MiB is the
-// process's peak resident memory so far.
+// process's peak resident memory so far. With the second argument 1 each
+// iteration also installs the package through the program `tavrin` (its
+// answer the target folder, its output a pipe), taking turns with the job
+// alone: tavrin_vs_job is the front end's cost.
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +91,49 @@ bool MakePackage(int files, std::string& winPackage, std::string& hostPackage)
     return true;
 }
 
+// The built tavrin: TAVRIN_CONSOLE, else ui/console/tavrin of this build folder.
+std::string ConsoleProgram()
+{
+    if (const char* given = std::getenv("TAVRIN_CONSOLE"))
+        return given;
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return "";
+    std::string path(self, static_cast<size_t>(length));
+    path.erase(path.rfind('/'));                  // benchmarks/
+    return path.substr(0, path.rfind('/')) + "/ui/console/tavrin";
+}
+
+// Runs tavrin in the package folder with the given answers, its output read
+// and dropped as a pipe's reader would; true when it ended with 0.
+bool RunConsole(const std::string& program, const std::string& hostPackage, const std::string& answers)
+{
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0)
+        return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        if (chdir(hostPackage.c_str()) == 0)
+            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    const bool written = write(in[1], answers.data(), answers.size()) == static_cast<ssize_t>(answers.size());
+    close(in[1]);
+    char buffer[65536];
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return written && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 double Seconds(Clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -105,13 +152,20 @@ void CpuSeconds(double& user, double& system)
 void InstallPackage(benchmark::State& state)
 {
     const int files = static_cast<int>(state.range(0));
+    const bool throughConsole = state.range(1) != 0;
+    const std::string console = ConsoleProgram();
+    struct stat consoleStat;
+    if (throughConsole && stat(console.c_str(), &consoleStat) != 0) {
+        state.SkipWithError("tavrin is not built (set TAVRIN_CONSOLE)");
+        return;
+    }
     std::string winPackage, hostPackage;
     if (!MakePackage(files, winPackage, hostPackage)) {
         state.SkipWithError("the package could not be made");
         return;
     }
     const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
-    double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0;
+    double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0, consoleSeconds = 0;
     int round = 0;
     for (auto _ : state) {
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
@@ -152,13 +206,32 @@ void InstallPackage(benchmark::State& state)
             state.SetIterationTime(elapsed);
             return result == 0;
         };
+        // The same installation through the program, into a folder of its own.
+        auto installWithConsole = [&]() {
+            if (!throughConsole)
+                return true;
+            sync();
+            auto start = Clock::now();
+            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n");
+            consoleSeconds += Seconds(Clock::now() - start);
+            return ok;
+        };
         bool cpFirst = round % 2 == 1;  // round was counted up above
+        bool consoleFirst = (round / 2) % 2 == 1;
         if (cpFirst && !copyWithCp()) {
             state.SkipWithError("cp -r failed");
             break;
         }
+        if (consoleFirst && !installWithConsole()) {
+            state.SkipWithError("the installation through tavrin failed");
+            break;
+        }
         if (!install()) {
             state.SkipWithError("the installation failed");
+            break;
+        }
+        if (!consoleFirst && !installWithConsole()) {
+            state.SkipWithError("the installation through tavrin failed");
             break;
         }
         if (!cpFirst && !copyWithCp()) {
@@ -168,8 +241,10 @@ void InstallPackage(benchmark::State& state)
 
         state.PauseTiming();
         RemoveHostTree(Machine().DriveC() + "/bench/" + target);
+        RemoveHostTree(Machine().DriveC() + "/bench/" + target + "-tavrin");
         FWinShell shell;
         shell.DeleteUninstallEntry("TavrinBench", false);
+        shell.DeleteUninstallEntry("TavrinBench(1)", false);
         state.ResumeTiming();
     }
     RemoveHostTree(hostCopy);
@@ -182,13 +257,17 @@ void InstallPackage(benchmark::State& state)
     state.counters["install_user_s"] = userSeconds / std::max(round, 1);
     state.counters["install_sys_s"] = systemSeconds / std::max(round, 1);
     state.counters["vs_cp_r"] = cpSeconds > 0 ? installSeconds / cpSeconds : 0;
+    if (throughConsole) {
+        state.counters["tavrin_s"] = consoleSeconds / std::max(round, 1);
+        state.counters["tavrin_vs_job"] = installSeconds > 0 ? consoleSeconds / installSeconds : 0;
+    }
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
 }
 
 }  // namespace
 
-BENCHMARK(InstallPackage)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(InstallPackage)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
