@@ -75,15 +75,17 @@ bool CInstaller::SaveUninstallInfo()
 
     Script->SelectSection("UNINSTALL");
     if (Script->ReadBool("MakeLink", false)) {
-        FString linkBase, link, workingDir;
-        JoinName(linkBase, ProgramsDir.Text(), Script->ReadString("LinkName", ""));
+        FString linkName(Script->ReadString("LinkName", "")), linkBase, link, workingDir;
+        JoinName(linkBase, ProgramsDir.Text(), linkName.Text());
         linkBase.Append(".LNK");
         FreeName(link, linkBase.Text(), "(%d)");
         workingDir.Assign(uninstaller.Text());
         workingDir.KeepBefore(workingDir.FindLast('\\'));
-        if (IsPlainName(Script->ReadString("LinkName", "")) && IsGroupFolderUsable() && FitsMaxPath(link.Text()) &&
-            shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(),
-                                                             recordPath.Text(), "", kShowNormal)) {
+        // An empty LinkName still names the file ".LNK"; any other must stay in the group.
+        if ((linkName.Length() == 0 || IsPlainName(linkName.Text())) && IsGroupFolderUsable() &&
+            FitsMaxPath(link.Text()) &&
+            shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(), recordPath.Text(), "",
+                                 kShowNormal)) {
             AddRecordEntry("FILE", link.Text());
         } else {
             FString message;
