@@ -4,7 +4,8 @@
 // Checks: nothing crashes; saving always succeeds; a saved store, loaded and
 // saved again, is a fixed point from the second round on; and when the first
 // saved text reads back as it was written, every edit reads back as written.
-// Both exclude texts with a line "[key=value]" (see HasHeaderLikeEntry).
+// Both exclude texts with a line "[key=value]" (see HasHeaderLikeEntry); the
+// fixed point also texts with a CR or LF inside a line.
 
 #include <cstdint>
 #include <cstdlib>
@@ -86,6 +87,19 @@ bool HasHeaderLikeEntry(const std::string& text)
     return false;
 }
 
+// A CR or LF that does not end a line: a value holding one cannot be written
+// as one line (a trailing CR, for one, is read back as part of the line end).
+bool HasStrayLineBreak(const std::string& text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return true;
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            return true;
+    }
+    return false;
+}
+
 std::string SaveOf(FIniFile& store)
 {
     if (!store.Save())
@@ -135,10 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const std::string second = RoundOf(first);
-    if (!HasHeaderLikeEntry(second) && RoundOf(second) != second)
+    // When second equals first, a third round is second again by itself.
+    if (second != first && !HasHeaderLikeEntry(second) && !HasStrayLineBreak(second) && RoundOf(second) != second)
         std::abort();  // a saved store read and saved again must not change any more
 
-    if (second == first && expected.count(std::string("\x01")) == 0 && !HasHeaderLikeEntry(first)) {
+    if (!expected.empty() && second == first && expected.count(std::string("\x01")) == 0 &&
+        !HasHeaderLikeEntry(first)) {
         memory_files::Put(kPath, first);
         FIniFile reread(kPath);
         for (const auto& section : expected) {

@@ -1,18 +1,32 @@
 // The .LNK reader on any bytes. Checks: no crash; what it reads, written again
-// by the machine's own writer, reads back the same.
+// by the machine's own writer, reads back the same. Texts are compared as
+// characters: CP932 has two codes for some characters (NEC-selected IBM
+// extensions and IBM extensions), and a text that went through UTF-16 comes
+// back with the one Windows' conversion chooses.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "platform/posix/ShellLink.h"
+#include "platform/posix/ShellLinkText.h"
 
 namespace {
+
+bool SameText(const std::string& a, const std::string& b)
+{
+    std::u16string wideA, wideB;
+    return a == b || (platform::posix::Cp932ToUtf16(a, wideA) && platform::posix::Cp932ToUtf16(b, wideB) &&
+                      wideA == wideB);
+}
+
 bool Same(const platform::ShortcutInfo& a, const platform::ShortcutInfo& b)
 {
-    return a.target == b.target && a.workingDir == b.workingDir && a.arguments == b.arguments &&
-           a.description == b.description && a.showCommand == b.showCommand;
+    return SameText(a.target, b.target) && SameText(a.workingDir, b.workingDir) &&
+           SameText(a.arguments, b.arguments) && SameText(a.description, b.description) &&
+           a.showCommand == b.showCommand;
 }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
