@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <thread>
 
+#include "foundation/FThread.h"
+#include "installer/Installer.h"
 #include "ui/Form.h"
+#include "ui/Status.h"
+#include "uninstaller/Uninstaler.h"
 #include "ui/console/Answers.h"
 #include "ui/console/CloseRequests.h"
 #include "ui/console/Console.h"
@@ -150,6 +154,22 @@ void ConsoleHost::Tick(TForm& top)
     Clock::time_point due = timers.front().due;
     for (const Ticking& t : timers)
         due = std::min(due, t.due);
+    // The progress window's job ending is its last tick's news: it is given
+    // at once rather than up to an interval late, so the window adds no wait
+    // to the job. Its other ticks keep their interval.
+    TStatusForm* status = dynamic_cast<TStatusForm*>(&top);
+    FThread* job = nullptr;
+    if (status != nullptr)
+        job = status->UninstallJob != nullptr ? static_cast<FThread*>(status->UninstallJob) : status->InstallJob;
+    if (job != nullptr) {
+        while (Clock::now() < due && job->IsRunning())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!job->IsRunning()) {
+            due = Clock::now();
+            for (Ticking& t : timers)
+                t.due = std::min(t.due, due);
+        }
+    }
     std::this_thread::sleep_until(due);
     if (CloseRequestTake() && !top.FormCloseRequest())
         TheConsole().Line("tavrin: the job is running; the window closes when it has ended");
