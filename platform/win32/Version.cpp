@@ -2,28 +2,75 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/win32/Encoding.h"
 
 namespace platform {
 
+namespace {
+
+// version.dll is not a Known DLL: setup.exe does not import it, so that a
+// planted version.dll beside it is never loaded. It is loaded here from the
+// system folder by its full name.
+struct VersionFunctions {
+    decltype(&GetFileVersionInfoSizeW) infoSize = nullptr;
+    decltype(&GetFileVersionInfoW) info = nullptr;
+    decltype(&VerQueryValueW) query = nullptr;
+};
+
+template <typename Function>
+void Take(HMODULE module, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+VersionFunctions LoadVersionFunctions()
+{
+    VersionFunctions functions;
+    wchar_t folder[MAX_PATH];
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return functions;
+    std::wstring path(folder, length);
+    path += L"\\version.dll";
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (module == nullptr)
+        return functions;
+    Take(module, "GetFileVersionInfoSizeW", functions.infoSize);
+    Take(module, "GetFileVersionInfoW", functions.info);
+    Take(module, "VerQueryValueW", functions.query);
+    return functions;
+}
+
+const VersionFunctions& Functions()
+{
+    static const VersionFunctions functions = LoadVersionFunctions();  // kept loaded
+    return functions;
+}
+
+}  // namespace
+
 bool FileVersionRead(const char* path, uint32_t& productHigh, uint32_t& productLow,
                      uint32_t& fileHigh, uint32_t& fileLow)
 {
+    const VersionFunctions& api = Functions();
+    if (api.infoSize == nullptr || api.info == nullptr || api.query == nullptr)
+        return false;
     std::wstring wide;
     if (path == nullptr || *path == '\0' || !platform::win32::ToWide(path, wide))
         return false;
     DWORD handle = 0;
-    DWORD size = GetFileVersionInfoSizeW(wide.c_str(), &handle);
+    DWORD size = api.infoSize(wide.c_str(), &handle);
     if (size == 0)
         return false;
     std::vector<unsigned char> block(size);
-    if (!GetFileVersionInfoW(wide.c_str(), 0, size, block.data()))
+    if (!api.info(wide.c_str(), 0, size, block.data()))
         return false;
     void* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), L"\\", &value, &length) || value == nullptr)
+    if (!api.query(block.data(), L"\\", &value, &length) || value == nullptr)
         return false;
     // The root block may be shorter than the fixed part, or not one at all.
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
