@@ -30,7 +30,9 @@ done
 
 runs="$build/runs"
 rm -rf "$runs"
-machines=$(mktemp -d /dev/shm/tavrin-fuzz-run-XXXXXX)
+# The uninstall target's machines live in memory where the host has a tmpfs.
+shm=/dev/shm; [ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
+machines=$(mktemp -d "$shm/tavrin-fuzz-run-XXXXXX")
 trap 'rm -rf "$machines"' EXIT
 export TAVRIN_FUZZ_MACHINES="$machines"
 export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1
