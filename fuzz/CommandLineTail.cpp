@@ -16,6 +16,12 @@ namespace {
 
 const char* TextOf(const char* text) { return text; }
 const char* TextOf(const FString& text) { return text.Text(); }
+// A tail handed back as a pointer points into the line itself.
+bool InLine(const char* text, const std::string& line)
+{
+    return text >= line.c_str() && text <= line.c_str() + line.size();
+}
+bool InLine(const FString&, const std::string&) { return true; }
 
 size_t ReferenceTailStart(const std::string& line)
 {
@@ -41,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto tail = CommandLineTail(line.c_str());
     const std::string got = TextOf(tail);
     const size_t start = ReferenceTailStart(line);
-    if (got.size() > line.size() || line.compare(line.size() - got.size(), got.size(), got) != 0)
+    if (!InLine(tail, line) || got.size() > line.size() || line.compare(line.size() - got.size(), got.size(), got) != 0)
         std::abort();  // not a suffix of the line
     if (!got.empty() && (got[0] == ' ' || got[0] == '\t'))
         std::abort();

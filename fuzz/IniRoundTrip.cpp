@@ -125,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const void* marker = memmem(bytes, size, kMarker, kMarkerSize);
     const size_t textSize = marker == nullptr ? size : static_cast<size_t>(static_cast<const char*>(marker) - bytes);
     const std::string text(bytes, textSize);
-    const std::vector<Edit> edits =
-        marker == nullptr ? std::vector<Edit>() : ParseEdits(bytes + textSize + kMarkerSize, size - textSize - kMarkerSize);
+    const std::vector<Edit> edits = marker == nullptr ? std::vector<Edit>()
+                                                      : ParseEdits(bytes + textSize + kMarkerSize,
+                                                                   size - textSize - kMarkerSize);
 
     memory_files::Clear();
     memory_files::Put(kPath, text);
