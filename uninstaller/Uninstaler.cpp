@@ -6,6 +6,7 @@
 #include "foundation/CaseFold.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
+#include "foundation/FJobLock.h"
 #include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
@@ -69,6 +70,8 @@ bool CUninstaller::IsControlFile(const char* path)
 
 int CUninstaller::Run()
 {
+    FJobLock machineJob;  // one install or uninstall job of the machine at a time
+    machineJob.AcquireFor(*this);
     Messages.Clear();
     RestartNeeded = 0;
     sharedOutcome.clear();
