@@ -253,31 +253,25 @@ bool TMainForm::FormCloseRequest()
     return true;
 }
 
-int RunProgram(const char* commandLine)
+void CreateInstallWindows()
 {
-    WindowHost& host = Host();
-    host.SetApplicationTitle("セットアップ");
-    const char* tail = CommandLineTail(commandLine);
-    try {
-        if (*tail == '\0') {
-            MainForm = new TMainForm();
-            MainForm->Create();
-            BackForm = new TBackForm();
-            BackForm->Create();
-            StatusForm = new TStatusForm();
-            StatusForm->Create();
-            host.Run(*MainForm);
-        } else {
-            StatusForm = new TStatusForm();
-            StatusForm->Create();
-            StatusForm->CreateUninstallJob(tail);
-            host.Run(*StatusForm);
-        }
-    } catch (const std::exception& error) {
-        host.ShowException(error.what());
-    }
-    // The framework destroys the windows at the end: the dialog last, so the
-    // job it owns outlives the progress window that polled it.
+    MainForm = new TMainForm();
+    MainForm->Create();
+    BackForm = new TBackForm();
+    BackForm->Create();
+    StatusForm = new TStatusForm();
+    StatusForm->Create();
+}
+
+void CreateUninstallWindow(const char* recordPath)
+{
+    StatusForm = new TStatusForm();
+    StatusForm->Create();
+    StatusForm->CreateUninstallJob(recordPath);
+}
+
+void DestroyWindows()
+{
     for (TForm* form : {static_cast<TForm*>(StatusForm), static_cast<TForm*>(BackForm), static_cast<TForm*>(MainForm)}) {
         if (form != nullptr)
             form->Destroy();
@@ -288,5 +282,24 @@ int RunProgram(const char* commandLine)
     StatusForm = nullptr;
     BackForm = nullptr;
     MainForm = nullptr;
+}
+
+int RunProgram(const char* commandLine)
+{
+    WindowHost& host = Host();
+    host.SetApplicationTitle("セットアップ");
+    const char* tail = CommandLineTail(commandLine);
+    try {
+        if (*tail == '\0') {
+            CreateInstallWindows();
+            host.Run(*MainForm);
+        } else {
+            CreateUninstallWindow(tail);
+            host.Run(*StatusForm);
+        }
+    } catch (const std::exception& error) {
+        host.ShowException(error.what());
+    }
+    DestroyWindows();
     return 0;
 }

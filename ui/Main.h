@@ -61,6 +61,15 @@ extern TMainForm* MainForm;
 extern TBackForm* BackForm;
 extern TStatusForm* StatusForm;
 
+// The windows of each mode, made in their binding order: the dialog (whose
+// creation makes the install job), the background, which reads the job, then
+// the hidden progress window; or only the progress window with its uninstall
+// job. DestroyWindows destroys whatever was made, the dialog (and so the job
+// it owns) last, and empties the globals.
+void CreateInstallWindows();
+void CreateUninstallWindow(const char* recordPath);
+void DestroyWindows();
+
 // The program: the mode chosen by the command-line tail of the whole process
 // command line (CP932), the windows of that mode made in their order and run
 // through the installed window host until the main window closes. Always 0.
