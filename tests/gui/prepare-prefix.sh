@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes the Wine prefix $WINEPREFIX (when it has none yet) and maps the
+# Japanese faces that setup.exe and the system's boxes ask for to the IPA
+# Gothic fonts of the host (fonts-ipafont-gothic), so Japanese text renders.
+# Shared by the robot's tests and the demo.
+set -euo pipefail
+: "${WINEPREFIX:?set WINEPREFIX}"
+export WINEDEBUG=-all WINEARCH=win64
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-winemenubuilder.exe=d}"
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init >/dev/null 2>&1
+    wineserver --wait
+fi
+
+reg=$(mktemp --suffix=.reg)
+trap 'rm -f "$reg"' EXIT
+# regedit reads version 5 files as UTF-16LE.
+iconv -f UTF-8 -t UTF-16LE <<'REG' | { printf '\xff\xfe'; cat; } >"$reg"
+Windows Registry Editor Version 5.00
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"ＭＳ Ｐゴシック"="IPAPGothic"
+"ＭＳ ゴシック"="IPAGothic"
+"ＭＳ Ｐ明朝"="IPAPGothic"
+"MS UI Gothic"="IPAPGothic"
+"MS PGothic"="IPAPGothic"
+"MS Gothic"="IPAGothic"
+REG
+wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+wineserver --wait
