@@ -277,6 +277,19 @@ int FormWindow::DefaultButtonId() const
     return 0;
 }
 
+UINT_PTR FormWindow::TimerId(TTimer& timer)
+{
+    auto known = std::find(timers.begin(), timers.end(), &timer);
+    if (known == timers.end())
+        known = timers.insert(timers.end(), &timer);
+    return static_cast<UINT_PTR>(known - timers.begin()) + 1;
+}
+
+TTimer* FormWindow::TimerById(UINT_PTR id) const
+{
+    return id >= 1 && id <= timers.size() ? timers[id - 1] : nullptr;
+}
+
 COLORREF FormWindow::BackColor() const
 {
     return ColorRef(form.Color, COLOR_BTNFACE);

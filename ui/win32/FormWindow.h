@@ -48,6 +48,9 @@ public:
     ControlWindow* ControlOf(HWND window);
     ControlWindow* ControlFor(const TControl* control);
     int DefaultButtonId() const;
+    // The timers the form has started, by their system timer IDs (from 1).
+    UINT_PTR TimerId(TTimer& timer);
+    TTimer* TimerById(UINT_PTR id) const;
     COLORREF BackColor() const;
     HBRUSH BackBrush(Brushes& brushes) const;
 
@@ -60,6 +63,7 @@ private:
     void CreateChildren(const TControl* parent, HWND parentWindow);
 
     std::vector<std::unique_ptr<ControlWindow>> controls;  // in creation order
+    std::vector<TTimer*> timers;
     Tooltips tooltips;
     AtomProperty name{L"TavrinName"};
     SIZE designClient{};

@@ -251,15 +251,11 @@ void Win32WindowHost::SetTimer(TForm& form, TTimer& timer, bool on)
     FormWindow* window = Find(form);
     if (window == nullptr || window->hwnd == nullptr)
         return;
-    const auto& timers = form.Timers();
-    for (size_t i = 0; i < timers.size(); ++i) {
-        if (timers[i] != &timer)
-            continue;
-        if (on)
-            ::SetTimer(window->hwnd, i + 1, static_cast<UINT>(timer.Interval), nullptr);
-        else
-            ::KillTimer(window->hwnd, i + 1);
-    }
+    UINT_PTR id = window->TimerId(timer);
+    if (on)
+        ::SetTimer(window->hwnd, id, static_cast<UINT>(timer.Interval), nullptr);
+    else
+        ::KillTimer(window->hwnd, id);
 }
 
 void Win32WindowHost::SetParent(TForm& child, TForm& parent)
@@ -476,12 +472,9 @@ LRESULT Win32WindowHost::FormMessage(FormWindow& form, UINT message, WPARAM wPar
         return agreed ? TRUE : FALSE;
     }
     case WM_TIMER: {
-        const auto& timers = form.form.Timers();
-        if (wParam >= 1 && wParam <= timers.size()) {
-            TTimer* timer = timers[wParam - 1];
-            if (timer->Enabled() && timer->OnTimer)
-                Call([timer] { timer->OnTimer(); });
-        }
+        TTimer* timer = form.TimerById(wParam);
+        if (timer != nullptr && timer->Enabled() && timer->OnTimer)
+            Call([timer] { timer->OnTimer(); });
         return 0;
     }
     case WM_COMMAND:
