@@ -82,18 +82,19 @@ int CUninstaller::Run()
     }
 
     FString message;
-    if (!FileExists(RecordPath.Text())) {
+    if (FileExists(RecordPath.Text())) {
+        if (!CopyFileTo(RecordPath.Text(), workingCopy.Text(), true)) {
+            AddMessage("エラー:アンインストール権限のないユーザーでログオンしています。");
+            return -1;
+        }
+        delete Record;
+        Record = new FIniFile(workingCopy.Text());
+        listsLoaded = false;
+    } else if (!ResumeFromWorkingCopy(workingCopy.Text())) {
         message.Format("エラー:アンインストール情報ファイルが見つかりません(%s)", RecordPath.Text());
         AddMessage(message.Text());
         return -1;
     }
-    if (!CopyFileTo(RecordPath.Text(), workingCopy.Text(), true)) {
-        AddMessage("エラー:アンインストール権限のないユーザーでログオンしています。");
-        return -1;
-    }
-    delete Record;
-    Record = new FIniFile(workingCopy.Text());
-    listsLoaded = false;
 
     if (!RunPackageProgram())
         return 0;  // the package's program asked to stop: nothing is removed
@@ -157,6 +158,21 @@ bool CUninstaller::RunPackageProgram()
         return false;
     }
     return true;
+}
+
+bool CUninstaller::ResumeFromWorkingCopy(const char* path)
+{
+    if (!FileExists(path))
+        return false;
+    delete Record;
+    Record = new FIniFile(path);
+    listsLoaded = false;
+    FindRecordEntries();
+    if (!recordEntries.empty())
+        return true;
+    delete Record;
+    Record = nullptr;
+    return false;
 }
 
 void CUninstaller::FindRecordEntries()

@@ -46,6 +46,9 @@ public:
 private:
     // Builds the SHARE and REG lookups on first use after Record was loaded.
     void LoadLookupLists();
+    // A run cut short after the record itself went leaves the record's
+    // working copy: when that copy lists this record, it finishes the job.
+    bool ResumeFromWorkingCopy(const char* path);
     bool RunPackageProgram();
     void RemoveAssociations();
     void RemoveFiles();

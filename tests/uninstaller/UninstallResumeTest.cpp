@@ -87,6 +87,36 @@ TEST(UninstallResume, RunAgainFinishesWhatWasCutShort)
     }
 }
 
+// Killed after the record itself went, the folders that held it are still
+// there: the record's working copy in the Windows folder still lists it and
+// finishes the job. A working copy of another record is not used.
+TEST(UninstallResume, AfterTheRecordWentItsWorkingCopyFinishesTheFolders)
+{
+    TestMachine machine;
+    ScratchDir scratch;
+    const std::string app = scratch / "App";
+    const std::string record = RecordPathIn(app);
+    ASSERT_TRUE(CreatePath((app + "\\sub").c_str()));
+    auto copyListing = [&](const std::string& listed) {
+        return "[UNINSTALL]\nName=" + UniqueName("TavrinResumeCopy") + "\nAllUser=true\n"
+               "[DIR]\n0=" + app + "\nCOUNT=2\n1=" + app + "\\sub\n"
+               "[FILE]\n0=" + app + "\\a.txt\nCOUNT=2\n1=" + listed + "\n";
+    };
+
+    ASSERT_TRUE(WriteRecord(WorkingCopyPath(), copyListing(scratch / "Other\\_tavrinuninst0644.dat")));
+    JobOutcome outcome = RunUninstall(record);
+    EXPECT_EQ(outcome.result, -1);
+    EXPECT_EQ(outcome.messages, Lines{"エラー:アンインストール情報ファイルが見つかりません(" + record + ")"});
+    EXPECT_TRUE(FolderPresent(app + "\\sub"));
+
+    ASSERT_TRUE(WriteRecord(WorkingCopyPath(), copyListing(record)));
+    outcome = RunUninstall(record);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.messages, Lines{});
+    EXPECT_FALSE(FolderPresent(app));
+    EXPECT_TRUE(FileMissing(WorkingCopyPath()));
+}
+
 // The record's own entry may be written with the doubled backslash of an
 // installation folder that ends in one: it still names the record.
 TEST(UninstallResume, RecordNamedWithADoubledBackslashGoesLast)
