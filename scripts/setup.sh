@@ -25,6 +25,7 @@ fi
 
 # Every command the scripts call must now exist; name what a package failed to bring.
 commands=(cmake g++ make clang clang++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
+          x86_64-w64-mingw32-windres xvfb-run realpath
           wine wineboot wineserver Xvfb xauth locale-gen
           iconv sed find xargs sort comm mktemp)
 absent=()
