@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "platform/Folders.h"
-#include "platform/posix/Attributes.h"
 #include "tools/machine/Commands.h"
 #include "tools/machine/PathArgument.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

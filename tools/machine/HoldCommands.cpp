@@ -1,8 +1,8 @@
 #include <sys/stat.h>
 
-#include "platform/posix/Attributes.h"
 #include "tools/machine/Commands.h"
 #include "tools/machine/PathArgument.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

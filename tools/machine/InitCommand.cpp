@@ -1,10 +1,8 @@
 #include <sys/stat.h>
 
-#include "platform/posix/RegistryStore.h"
-#include "platform/posix/Settings.h"
-#include "platform/posix/KnownFolders.h"
 #include "tools/machine/Commands.h"
 #include "tools/machine/Prefix.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

@@ -1,10 +1,10 @@
 #include "tools/machine/PathArgument.h"
+#include "tools/machine/StandIn.h"
+#include "tools/machine/Terminal.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "platform/posix/HostPath.h"
-#include "tools/machine/Terminal.h"
 
 namespace machinetool {
 namespace {

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/posix/Machine.h"
+#include "tools/machine/StandIn.h"
 
 namespace machinetool {
 namespace {

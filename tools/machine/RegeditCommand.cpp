@@ -1,7 +1,7 @@
 #include <cstdio>
 
-#include "platform/posix/RegistryStore.h"
 #include "tools/machine/Commands.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

@@ -1,9 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/Attributes.h"
-#include "platform/posix/Restart.h"
 #include "tools/machine/Commands.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/Settings.h"
 #include "tools/machine/Commands.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/posix/Encoding.h"
+#include "tools/machine/StandIn.h"
 
 namespace machinetool {
 

@@ -4,8 +4,8 @@
 
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/posix/HostPath.h"
 #include "tools/machine/Commands.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 namespace machinetool {
