@@ -121,13 +121,19 @@ RECT ControlWindow::Bounds(int dx, int dy, Fonts& fonts)
 
 void ControlWindow::FitComboHeight(int height)
 {
-    // The field's height follows the font; make the closed box as high as asked.
-    RECT closed{};
-    GetWindowRect(hwnd, &closed);
-    LRESULT item = SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    int wanted = static_cast<int>(item) + height - (closed.bottom - closed.top);
-    if (item != CB_ERR && wanted > 0)
-        SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    // The field's height follows the font; make the closed box as high as
+    // asked. Measured again after each change, as not every system counts
+    // the field's own border the same way in its reply and in its setting.
+    LRESULT field = SendMessageW(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 3 && field != CB_ERR; ++attempt) {
+        RECT closed{};
+        GetWindowRect(hwnd, &closed);
+        int error = height - (closed.bottom - closed.top);
+        if (error == 0 || field + error <= 0)
+            break;
+        field += error;
+        SendMessageW(hwnd, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
 }
 
 void ControlWindow::Render(const RECT& rect, Fonts& fonts, Tooltips& tooltips)
