@@ -121,25 +121,14 @@ bool CInstaller::IsFileTypeDefault() { return ReadFlag("FILETYPE", "Default"); }
 bool CInstaller::IsAutoRunSelectable() { return ReadFlag("AUTORUN", "Selectable"); }
 bool CInstaller::IsAutoRunDefault() { return ReadFlag("AUTORUN", "Default"); }
 
-void CInstaller::SetStatus(const char* text)
-{
-    FCtsLocker hold(&JobLock);
-    StatusText.Assign(text);
-}
-
 bool CInstaller::GetStatus(FString& text)
 {
-    FCtsLocker hold(&JobLock);
+    FCtsLocker hold(&StatusLock);
     if (ActiveCopier != nullptr)
         ActiveCopier->GetStatus(text);
     else
         text.Assign(StatusText.Text());
     return true;
-}
-
-void CInstaller::AddMessage(const char* text)
-{
-    Messages.Add(new FString(text));
 }
 
 void CInstaller::AddRecordEntry(const char* name, const char* value)

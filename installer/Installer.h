@@ -3,12 +3,12 @@
 #include <string>
 #include <unordered_set>
 
-#include "foundation/FCriticalSection.h"
 #include "foundation/FIniFile.h"
 #include "foundation/FListTemp.h"
 #include "foundation/FString.h"
 #include "foundation/FThread.h"
 #include "foundation/FUserInterface.h"
+#include "installer/JobStatus.h"
 
 class CInstDirCopy;
 
@@ -20,8 +20,8 @@ class CInstDirCopy;
 // progress window sets OwnerWindow and reads RestartNeeded and Messages after
 // the job has ended. Everything the worker writes is read by the user-interface
 // thread only once IsRunning() has turned false; StatusText and ActiveCopier
-// are guarded by JobLock (taken before the copier's own lock).
-class CInstaller : public FThread {
+// are guarded by StatusLock (taken before the copier's own).
+class CInstaller : public FThread, public JobStatus {
 public:
     CInstaller();
     ~CInstaller() override;
@@ -59,9 +59,8 @@ public:
     void SetUseFileTypes(int flag) { UseFileTypes = flag; }
     void SetUseAutoRun(int flag) { UseAutoRun = flag; }
 
-    void SetStatus(const char* text);
+    // The copier's status line while it runs, else the job's.
     bool GetStatus(FString& text);
-    void AddMessage(const char* text);
     void AddRecordEntry(const char* name, const char* value);
     void AddSharedFile(const char* path);
     void AddControlFile(const char* path);
@@ -103,11 +102,8 @@ public:
     int UseFileTypes = 0;
     int UseAutoRun = 0;
     int RestartNeeded = 0;
-    FString StatusText;
-    FCriticalSection JobLock;
     FIniFile* Script = nullptr;
     CInstDirCopy* ActiveCopier = nullptr;
-    FListTemp<FString> Messages;
     FListTemp<FString> RecordEntries;
     FListTemp<FString> SharedFiles;
     FListTemp<FString> ControlFiles;

@@ -18,7 +18,7 @@ bool CInstaller::CopyFiles()
     SetStatus("ファイルのコピーをしています...");
     CInstDirCopy* copier;
     {
-        FCtsLocker hold(&JobLock);
+        FCtsLocker hold(&StatusLock);
         copier = new CInstDirCopy(OwnerWindow, this);
         ActiveCopier = copier;
     }
@@ -34,7 +34,7 @@ bool CInstaller::CopyFiles()
     bool failed = copier->CopyFailed != 0;
 
     {
-        FCtsLocker hold(&JobLock);
+        FCtsLocker hold(&StatusLock);
         ActiveCopier = nullptr;
         delete copier;
     }

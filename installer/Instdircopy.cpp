@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "foundation/FCtsLocker.h"
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
 #include "foundation/FileAttributes.h"
@@ -60,23 +59,6 @@ bool HasUsableName(const char* path)
 CInstDirCopy::CInstDirCopy(WindowHandle owner, CInstaller* job) : OwnerWindow(owner), Job(job) {}
 
 CInstDirCopy::~CInstDirCopy() = default;
-
-void CInstDirCopy::SetStatus(const char* text)
-{
-    FCtsLocker hold(&StatusLock);
-    StatusText.Assign(text);
-}
-
-void CInstDirCopy::GetStatus(FString& text)
-{
-    FCtsLocker hold(&StatusLock);
-    text.Assign(StatusText.Text());
-}
-
-void CInstDirCopy::AddMessage(const char* text)
-{
-    Messages.Add(new FString(text));
-}
 
 int CInstDirCopy::BeginCopy(const char*, const char*)
 {

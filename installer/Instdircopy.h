@@ -1,11 +1,10 @@
 #pragma once
 
-#include "foundation/FCriticalSection.h"
 #include "foundation/FDirectory.h"
-#include "foundation/FListTemp.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
 #include "foundation/FWinShell.h"
+#include "installer/JobStatus.h"
 
 class CInstaller;
 
@@ -14,7 +13,7 @@ class CInstaller;
 // replacement at the next start of Windows, and collect the record entries.
 // One instance serves all four sections of an installation, so the answers
 // "for all later files" hold across sections.
-class CInstDirCopy : public FDirectory {
+class CInstDirCopy : public FDirectory, public JobStatus {
 public:
     CInstDirCopy(WindowHandle owner, CInstaller* job);
     ~CInstDirCopy() override;
@@ -24,12 +23,6 @@ public:
     int AfterCopyFile(const char* source, const char* destination, int copied) override;
     int BeforeCopyFolder(const char* source, const char* destination) override;
 
-    void SetStatus(const char* text);
-    void GetStatus(FString& text);
-    void AddMessage(const char* text);
-
-    FString StatusText;
-    FCriticalSection StatusLock;
     WindowHandle OwnerWindow;
     CInstaller* Job;
     int NewerAnswerForAll = 0;
@@ -38,7 +31,6 @@ public:
     int SameNameAnswer = 0;
     int RestartNeeded = 0;
     int CopyFailed = 0;
-    FListTemp<FString> Messages;
 
 private:
     // Asks a copy question unless its answer holds for all files; yesAnswer

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "foundation/CaseFold.h"
-#include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
 #include "foundation/FJobLock.h"
 #include "foundation/FWinRegistry.h"
@@ -23,23 +22,6 @@ CUninstaller::CUninstaller(const char* recordPath) : RecordPath(recordPath) {}
 CUninstaller::~CUninstaller()
 {
     delete Record;
-}
-
-void CUninstaller::SetStatus(const char* text)
-{
-    FCtsLocker hold(&JobLock);
-    StatusText.Assign(text);
-}
-
-void CUninstaller::GetStatus(FString& text)
-{
-    FCtsLocker hold(&JobLock);
-    text.Assign(StatusText.Text());
-}
-
-void CUninstaller::AddMessage(const char* text)
-{
-    Messages.Add(new FString(text));
 }
 
 void CUninstaller::LoadLookupLists()

@@ -5,12 +5,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/FCriticalSection.h"
 #include "foundation/FIniFile.h"
-#include "foundation/FListTemp.h"
 #include "foundation/FString.h"
 #include "foundation/FThread.h"
 #include "foundation/FUserInterface.h"
+#include "installer/JobStatus.h"
 
 class MachineFolders;
 
@@ -18,7 +17,7 @@ class MachineFolders;
 // on its worker thread, undoes its entries in reverse order — the package's
 // program, file associations, file classes, files, folders, the Uninstall entry.
 // A failed removal becomes a message line; the job goes on.
-class CUninstaller : public FThread {
+class CUninstaller : public FThread, public JobStatus {
 public:
     explicit CUninstaller(const char* recordPath);
     ~CUninstaller() override;
@@ -27,10 +26,6 @@ public:
     // removal), -1 when it could not be.
     int Run() override;
 
-    void SetStatus(const char* text);
-    void GetStatus(FString& text);
-    void AddMessage(const char* text);
-
     // Whether the record's SHARE or REG list names the file, ignoring case.
     bool IsSharedFile(const char* path);
     bool IsControlFile(const char* path);
@@ -38,10 +33,7 @@ public:
     FIniFile* Record = nullptr;
     FString RecordPath;
     WindowHandle OwnerWindow = nullptr;
-    FString StatusText;
-    FListTemp<FString> Messages;
     int RestartNeeded = 0;
-    FCriticalSection JobLock;
 
 private:
     // Builds the SHARE and REG lookups on first use after Record was loaded.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "foundation/FCriticalSection.h"
+#include "foundation/FCtsLocker.h"
+#include "foundation/FListTemp.h"
+#include "foundation/FString.h"
+
+// What a job tells the user: its status line, set by the worker thread and
+// read by the user-interface thread while the job runs (both under
+// StatusLock), and the message lines it collects, read once the job has ended.
+// The install job, its copier and the uninstall job each keep one.
+class JobStatus {
+public:
+    void SetStatus(const char* text)
+    {
+        FCtsLocker hold(&StatusLock);
+        StatusText.Assign(text);
+    }
+    void GetStatus(FString& text)
+    {
+        FCtsLocker hold(&StatusLock);
+        text.Assign(StatusText.Text());
+    }
+    void AddMessage(const char* text) { Messages.Add(new FString(text)); }
+
+    FString StatusText;
+    FCriticalSection StatusLock;
+    FListTemp<FString> Messages;
+};
