@@ -1,11 +1,15 @@
 // Copying on the stand-in machine against the host's cp, in the same run:
 // one 256 MiB file (CopyFileTo vs cp), and a tree of 10,000 files of 1-16 KiB in
-// 100 folders (FDirectory::CopyTree vs cp -r).
+// 100 folders (FDirectory::CopyTree vs cp -r). BigFileTurns copies the big file
+// both ways in each round, taking turns to go first, and reports the rounds'
+// throughput against cp (cp's time over the copy's): minimum, median, maximum.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -116,6 +120,49 @@ void CpBigFile(benchmark::State& state)
     std::remove(target.host.c_str());
 }
 
+void BigFileTurns(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const Paths& source = BigSource();
+    Paths copy = Scratch("big-turn-copy.bin"), cp = Scratch("big-turn-cp.bin");
+    std::vector<double> ratios;
+    int round = 0;
+    for (auto _ : state) {
+        double copySeconds = 0, cpSeconds = 0;
+        auto withCopy = [&]() {
+            sync();
+            auto start = Clock::now();
+            bool ok = CopyFileTo(source.win.c_str(), copy.win.c_str(), true);
+            copySeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return ok;
+        };
+        auto withCp = [&]() {
+            sync();
+            auto start = Clock::now();
+            bool ok = std::system(("cp " + source.host + " " + cp.host).c_str()) == 0;
+            cpSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return ok;
+        };
+        const bool cpFirst = round++ % 2 == 1;
+        if ((cpFirst && !withCp()) || !withCopy() || (!cpFirst && !withCp())) {
+            state.SkipWithError("a copy failed");
+            break;
+        }
+        state.SetIterationTime(copySeconds);
+        ratios.push_back(copySeconds > 0 ? cpSeconds / copySeconds : 0);
+    }
+    std::remove(copy.host.c_str());
+    std::remove(cp.host.c_str());
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["vs_cp_min"] = ratios.front();
+    state.counters["vs_cp"] = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["vs_cp_max"] = ratios.back();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBigFile));
+}
+
 void CopyTreeTenThousandFiles(benchmark::State& state)
 {
     const Paths& source = TreeSource();
@@ -151,6 +198,7 @@ void CpRTenThousandFiles(benchmark::State& state)
 // Pairs run back to back so that both sides see the same page cache and disk.
 BENCHMARK(CopyFileToBigFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(CpBigFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+BENCHMARK(BigFileTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(CopyTreeTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 BENCHMARK(CpRTenThousandFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
 

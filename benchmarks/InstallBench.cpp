@@ -2,11 +2,15 @@
 // files of 1 to 16 KiB spread over 100 folders, copied by the install job and
 // written into its uninstall record. Each iteration also times `cp -r` of the
 // same tree on the same host (the two take turns to go first), so the counters
-// show the job against a plain copy in the same run; peak_rss_MiB is the
-// process's peak resident memory so far. With the second argument 1 each
-// iteration also installs the package through the program `tavrin` (its
+// show the job against a plain copy in the same run: vs_cp_r is the median of
+// the rounds' ratios, with their minimum and maximum beside it; peak_rss_MiB
+// is the process's peak resident memory so far. With the second argument 1
+// each iteration also installs the package through the program `tavrin` (its
 // answer the target folder, its output a pipe), taking turns with the job
 // alone: tavrin_vs_job is the front end's cost.
+//
+// UninstallPackage removes an installation of the same package through its
+// record, against `rm -rf` of a copy of the installed tree, in the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +24,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
+#include "uninstaller/Uninstaler.h"
 #include "tests/support/posix/HostTree.h"
 
 namespace {
@@ -139,6 +145,33 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The minimum, median and maximum of the rounds' ratios as counters name_min,
+// name and name_max.
+void ReportRatios(benchmark::State& state, const std::string& name, std::vector<double> ratios)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    const double median = n % 2 == 1 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters[name + "_min"] = ratios.front();
+    state.counters[name] = median;
+    state.counters[name + "_max"] = ratios.back();
+}
+
+// Installs the package at winPackage into C:\bench\TARGET; true when the job succeeded.
+bool RunInstallJob(const std::string& winPackage, const std::string& target)
+{
+    FString previous;
+    GetCurrentDir(previous);
+    SetCurrentDir(winPackage.c_str());
+    CInstaller job;
+    job.InstallDir.Assign(("C:\\bench\\" + target).c_str());
+    const int result = job.Run();
+    SetCurrentDir(previous.Text());
+    return result == 0;
+}
+
 // The process's user and system CPU time so far.
 void CpuSeconds(double& user, double& system)
 {
@@ -166,6 +199,8 @@ void InstallPackage(benchmark::State& state)
     }
     const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
     double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0, consoleSeconds = 0;
+    std::vector<double> ratios;
+    double roundCp = 0, roundInstall = 0;
     int round = 0;
     for (auto _ : state) {
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
@@ -180,7 +215,8 @@ void InstallPackage(benchmark::State& state)
             const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
             auto cpStart = Clock::now();
             bool ok = std::system(command.c_str()) == 0;
-            cpSeconds += Seconds(Clock::now() - cpStart);
+            roundCp = Seconds(Clock::now() - cpStart);
+            cpSeconds += roundCp;
             return ok;
         };
         auto install = [&]() {
@@ -188,23 +224,15 @@ void InstallPackage(benchmark::State& state)
             double user0, system0, user1, system1;
             CpuSeconds(user0, system0);
             auto start = Clock::now();
-            int result;
-            {
-                FString previous;
-                GetCurrentDir(previous);
-                SetCurrentDir(winPackage.c_str());
-                CInstaller job;
-                job.InstallDir.Assign(("C:\\bench\\" + target).c_str());
-                result = job.Run();
-                SetCurrentDir(previous.Text());
-            }
+            const bool ok = RunInstallJob(winPackage, target);
             const double elapsed = Seconds(Clock::now() - start);
             CpuSeconds(user1, system1);
             userSeconds += user1 - user0;
             systemSeconds += system1 - system0;
             installSeconds += elapsed;
+            roundInstall = elapsed;
             state.SetIterationTime(elapsed);
-            return result == 0;
+            return ok;
         };
         // The same installation through the program, into a folder of its own.
         auto installWithConsole = [&]() {
@@ -239,6 +267,7 @@ void InstallPackage(benchmark::State& state)
             break;
         }
 
+        ratios.push_back(roundCp > 0 ? roundInstall / roundCp : 0);
         state.PauseTiming();
         RemoveHostTree(Machine().DriveC() + "/bench/" + target);
         RemoveHostTree(Machine().DriveC() + "/bench/" + target + "-tavrin");
@@ -256,7 +285,7 @@ void InstallPackage(benchmark::State& state)
     // Where the installation's time goes: the program's own work and the system's.
     state.counters["install_user_s"] = userSeconds / std::max(round, 1);
     state.counters["install_sys_s"] = systemSeconds / std::max(round, 1);
-    state.counters["vs_cp_r"] = cpSeconds > 0 ? installSeconds / cpSeconds : 0;
+    ReportRatios(state, "vs_cp_r", ratios);
     if (throughConsole) {
         state.counters["tavrin_s"] = consoleSeconds / std::max(round, 1);
         state.counters["tavrin_vs_job"] = installSeconds > 0 ? consoleSeconds / installSeconds : 0;
@@ -265,9 +294,74 @@ void InstallPackage(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
 }
 
+// Removes an installation of the n-file package through its record, against
+// rm -rf of a copy of the installed tree; each round installs afresh, untimed.
+void UninstallPackage(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    std::string winPackage, hostPackage;
+    if (!MakePackage(files, winPackage, hostPackage)) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
+    const std::string hostCopy = Machine().DriveC() + "/bench/rm-copy";
+    double rmSeconds = 0, uninstallSeconds = 0;
+    std::vector<double> ratios;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string target = "uninstall" + std::to_string(files) + "-" + std::to_string(round++);
+        const std::string hostTarget = Machine().DriveC() + "/bench/" + target;
+        const bool installed = RunInstallJob(winPackage, target);
+        const bool copied = installed && std::system(("cp -r '" + hostTarget + "' '" + hostCopy + "'").c_str()) == 0;
+        state.ResumeTiming();
+        if (!copied) {
+            state.SkipWithError("the installation to remove could not be made");
+            break;
+        }
+        double roundRm = 0, roundUninstall = 0;
+        auto removeWithRm = [&]() {
+            sync();
+            auto start = Clock::now();
+            bool ok = std::system(("rm -rf '" + hostCopy + "'").c_str()) == 0;
+            roundRm = Seconds(Clock::now() - start);
+            return ok;
+        };
+        auto uninstall = [&]() {
+            sync();
+            auto start = Clock::now();
+            CUninstaller job(("C:\\bench\\" + target + "\\_tavrinuninst0644.dat").c_str());
+            const bool ok = job.Run() == 0 && job.Messages.Count() == 0;
+            roundUninstall = Seconds(Clock::now() - start);
+            return ok;
+        };
+        const bool rmFirst = round % 2 == 1;
+        if ((rmFirst && !removeWithRm()) || !uninstall() || (!rmFirst && !removeWithRm())) {
+            state.SkipWithError("a removal failed");
+            break;
+        }
+        struct stat left;
+        if (stat(hostTarget.c_str(), &left) == 0) {
+            state.SkipWithError("the uninstall left the installation folder");
+            break;
+        }
+        state.SetIterationTime(roundUninstall);
+        rmSeconds += roundRm;
+        uninstallSeconds += roundUninstall;
+        ratios.push_back(roundRm > 0 ? roundUninstall / roundRm : 0);
+    }
+    RemoveHostTree(hostCopy);
+    RemoveHostTree(hostPackage);
+    state.counters["rm_rf_s"] = rmSeconds / std::max(round, 1);
+    state.counters["uninstall_s"] = uninstallSeconds / std::max(round, 1);
+    ReportRatios(state, "vs_rm_rf", ratios);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+
 }  // namespace
 
 BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev libbenchmark-dev libsqlite3-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          wine wine64 xvfb xauth locales clang libclang-rt-14-dev)
+          wine wine64 xvfb xauth locales clang libclang-rt-14-dev strace)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -27,7 +27,7 @@ fi
 commands=(cmake g++ make clang clang++ x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump
           x86_64-w64-mingw32-windres xvfb-run realpath
           wine wineboot wineserver Xvfb xauth locale-gen
-          iconv sed find xargs sort comm mktemp)
+          iconv sed find xargs sort comm mktemp strace awk head)
 absent=()
 for c in "${commands[@]}"; do
     command -v "$c" >/dev/null 2>&1 || absent+=("$c")
