@@ -56,6 +56,17 @@ bool Focusable(const TControl& control)
     return control.TabOrder >= 0 && control.Kind != ControlKind::GroupBox;
 }
 
+// "face;height;weight;italic;underline;charset" of the font the control uses.
+std::wstring FontDescription(HFONT font)
+{
+    LOGFONTW logical{};
+    if (GetObjectW(font, sizeof(logical), &logical) == 0)
+        return std::wstring();
+    return std::wstring(logical.lfFaceName) + L';' + std::to_wstring(logical.lfHeight) + L';' +
+           std::to_wstring(logical.lfWeight) + L';' + (logical.lfItalic ? L"1;" : L"0;") +
+           (logical.lfUnderline ? L"1;" : L"0;") + std::to_wstring(logical.lfCharSet);
+}
+
 bool SameRect(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -149,6 +160,7 @@ void ControlWindow::Render(const RECT& rect, Fonts& fonts, Tooltips& tooltips)
     if (fontChanged) {
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         shown.font = font;
+        fontName.Set(hwnd, FontDescription(font));
     }
     if (fontChanged || !SameRect(rect, shown.rect)) {
         int height = rect.bottom - rect.top;

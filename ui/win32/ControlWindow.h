@@ -61,6 +61,7 @@ private:
     bool rendering = false;
     AtomProperty name{L"TavrinName"};
     AtomProperty hint{L"TavrinHint"};
+    AtomProperty fontName{L"TavrinFont"};
     std::string measuredText;
     HFONT measuredFont = nullptr;
     int measuredWidth = 0;

@@ -24,7 +24,9 @@
 //   window. A control's ID is 1000 + its place in the form's creation order
 //   (the order of the form's Controls()).
 // - Forms and controls carry their name in the window property "TavrinName",
-//   and controls with a hint carry it in "TavrinHint": in both the property's
+//   controls with a hint carry it in "TavrinHint", and every control its font
+//   in "TavrinFont" as "face;height;weight;italic;underline;charset" (the face
+//   in use, the height as in LOGFONT: minus the pixel height). Each property's
 //   value is a global atom; GlobalGetAtomNameW gives the text.
 // - Hints are tooltips ("tooltips_class32", one per form, owned by the form).
 class Win32WindowHost : public WindowHost {
