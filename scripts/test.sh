@@ -25,3 +25,6 @@ wineboot --init >/dev/null 2>&1
 wineserver --wait
 ctest --test-dir build/windows --output-on-failure
 wineserver --kill || true
+
+echo "== windows GUI tests (the robot under Wine and Xvfb, ja_JP and en_US, planted DLLs)"
+bash tests/gui/run.sh build/windows

@@ -12,10 +12,11 @@ namespace {
 // Names that Wine's own built-in DLLs import, so that with a native-first
 // override Wine takes them from the program's folder for any program at all,
 // before its entry runs (Windows resolves a Known DLL's imports in the system
-// folder). Found with the minimal program of canary/Minimal.c, which has
+// folder). Under Wine 8 these are comctl32, uxtheme and version, which Wine's
+// own shell32, comdlg32 and user32 load. Found with the minimal program of canary/Minimal.c, which has
 // setup.exe's permitted imports and nothing else; the first test below checks
 // that this is still the whole list. They stay built-in in the setup.exe run.
-const std::set<std::wstring> kLoadedByWineItself = {L"version"};
+const std::set<std::wstring> kLoadedByWineItself = {L"comctl32", L"uxtheme", L"version"};
 
 std::vector<std::wstring> CanaryNames()
 {
@@ -27,18 +28,37 @@ std::vector<std::wstring> CanaryNames()
     return names;
 }
 
-// A package folder holding the program, the canaries of the given names, and
-// WINEDLLOVERRIDES entries making those native first.
-std::wstring PlantCanaries(const TempFolder& folder, const std::vector<std::wstring>& names)
+// Copies the canaries of the given names into the folder.
+void PlantCanaries(const TempFolder& folder, const std::vector<std::wstring>& names)
 {
-    std::wstring overrides = L"WINEDLLOVERRIDES=winemenubuilder.exe=d";
-    for (const std::wstring& name : names) {
+    for (const std::wstring& name : names)
         CopyFileW((HostToWindows(TAVRIN_CANARY_DIR) + L"\\" + name + L".dll").c_str(),
                   (folder / (name + L".dll")).c_str(), FALSE);
-        overrides += L";" + name + L"=n,b";
-    }
-    return overrides;
 }
+
+// Native-first load order for the named DLLs in one program, while it lives:
+// what WINEDLLOVERRIDES="name=n,b;..." does, kept to that program (Wine reads
+// WINEDLLOVERRIDES when it starts, not from the environment of a process that
+// a Windows program creates).
+class NativeFirst {
+public:
+    NativeFirst(const std::wstring& program, const std::vector<std::wstring>& names)
+        : key(L"Software\\Wine\\AppDefaults\\" + program + L"\\DllOverrides")
+    {
+        HKEY opened;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
+            ERROR_SUCCESS)
+            return;
+        const wchar_t order[] = L"native,builtin";
+        for (const std::wstring& name : names)
+            RegSetValueExW(opened, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(order), sizeof order);
+        RegCloseKey(opened);
+    }
+    ~NativeFirst() { RegDeleteTreeW(HKEY_CURRENT_USER, key.substr(0, key.rfind(L'\\')).c_str()); }
+
+private:
+    std::wstring key;
+};
 
 std::set<std::wstring> CanariesThatRan(const TempFolder& folder)
 {
@@ -67,14 +87,40 @@ std::wstring Joined(const std::set<std::wstring>& names)
 
 TEST(Canary, WineItselfLoadsOnlyTheKnownNamesFromTheProgramFolder)
 {
+    // A canary refuses to load, which ends the program at the first one
+    // Wine takes: plant the rest again until none is taken.
+    std::set<std::wstring> taken;
+    for (int round = 0; round < 8; ++round) {
+        TempFolder folder(L"canary");
+        std::vector<std::wstring> planted;
+        for (const std::wstring& name : CanaryNames()) {
+            if (taken.count(name) == 0)
+                planted.push_back(name);
+        }
+        PlantCanaries(folder, planted);
+        NativeFirst overrides(L"minimal.exe", planted);
+        const std::wstring program = folder / L"minimal.exe";
+        ASSERT_TRUE(CopyFileW(HostToWindows(TAVRIN_CANARY_MINIMAL).c_str(), program.c_str(), FALSE));
+        Process minimal;
+        ASSERT_TRUE(minimal.Start(program, L"", folder.Path()));
+        ASSERT_TRUE(minimal.WaitExit(30000));
+        std::set<std::wstring> ran = CanariesThatRan(folder);
+        if (ran.empty())
+            break;
+        taken.insert(ran.begin(), ran.end());
+    }
+    EXPECT_EQ(Joined(taken), Joined(kLoadedByWineItself));
+
     TempFolder folder(L"canary");
-    const std::wstring overrides = PlantCanaries(folder, CanaryNames());
-    const std::wstring program = folder / L"minimal.exe";
+    PlantCanaries(folder, {L"dwmapi"});
+    const std::wstring program = folder / L"careless.exe";
+    // The planted DLLs and the overrides do work: a plain-name load takes the canary.
+    NativeFirst onlyDwmapi(L"careless.exe", {L"dwmapi"});
     ASSERT_TRUE(CopyFileW(HostToWindows(TAVRIN_CANARY_MINIMAL).c_str(), program.c_str(), FALSE));
-    Process minimal;
-    ASSERT_TRUE(minimal.Start(program, L"", folder.Path(), {overrides}));
-    ASSERT_TRUE(minimal.WaitExit(30000));
-    EXPECT_EQ(Joined(CanariesThatRan(folder)), Joined(kLoadedByWineItself));
+    Process careless;
+    ASSERT_TRUE(careless.Start(program, L"--load dwmapi.dll", folder.Path()));
+    ASSERT_TRUE(careless.WaitExit(30000));
+    EXPECT_EQ(CanariesThatRan(folder).count(L"dwmapi"), 1u);
 }
 
 TEST(Canary, NoPlantedDllRunsBeforeTheDialogIsUp)
@@ -86,10 +132,12 @@ TEST(Canary, NoPlantedDllRunsBeforeTheDialogIsUp)
         if (kLoadedByWineItself.count(name) == 0)
             planted.push_back(name);
     }
-    const std::wstring overrides = PlantCanaries(package, planted);
+    PlantCanaries(package, planted);
+    NativeFirst overrides(L"setup.exe", planted);
     SetupRun run;
-    ASSERT_TRUE(run.StartInstall(package.Path(), {overrides}));
+    const bool started = run.StartInstall(package.Path());
     EXPECT_EQ(Joined(CanariesThatRan(package)), L"");
+    ASSERT_TRUE(started);
     // The dialog is whole: its tooltips (comctl32) are there.
     HWND dialog = run.Dialog();
     EXPECT_FALSE(TextOf(run.Control(dialog, L"OkBtn")).empty());

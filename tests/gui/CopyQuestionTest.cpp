@@ -49,7 +49,7 @@ TEST(CopyQuestion, NewerFileAtTheTargetKeptThroughRealBoxes)
     HWND browse = WaitForFolderDialog(run.Id());
     ASSERT_NE(browse, nullptr);
     ASSERT_TRUE(ChooseFolder(browse, run.Id(), chosen.Path()));
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(folderEdit) == chosen / L"ソフト"; }, 5000)) << "folder field";
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(folderEdit) == chosen / L"ソフト"; }, 5000)) << "folder field: " << Utf8(TextOf(folderEdit));
     ASSERT_TRUE(Type(folderEdit, target));
     Click(run.Control(run.Dialog(), L"OkBtn"));
 
@@ -69,7 +69,7 @@ TEST(CopyQuestion, NewerFileAtTheTargetKeptThroughRealBoxes)
     ASSERT_NE(followUp, nullptr);
     EXPECT_EQ(MessageBoxText(followUp), L"これ以降も同様に処理を行いますか？");
     ASSERT_TRUE(AnswerMessageBox(followUp, IDYES));
-    ASSERT_TRUE(run.WaitForEnd());
+    ASSERT_TRUE(run.WaitForEnd()) << VisibleWindows(run.Id());
     EXPECT_EQ(ReadFileBytes(target + L"\\ツール.exe"), newer);
 
     HWND status = run.Status();

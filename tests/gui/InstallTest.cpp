@@ -28,6 +28,14 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
     ASSERT_TRUE(CopyTree(SamplePackage(), package.Path()));
     const std::wstring target = ProgramFiles() + L"\\Tavrinサンプル";
     RemoveTree(target);
+    // What an earlier run may have left outside the installation folder.
+    wchar_t system[MAX_PATH];
+    GetSystemDirectoryW(system, MAX_PATH);
+    DeleteFileW((std::wstring(system) + L"\\samplectl.dll").c_str());
+    wchar_t windowsFolder[MAX_PATH];
+    GetWindowsDirectoryW(windowsFolder, MAX_PATH);
+    DeleteFileW((std::wstring(windowsFolder) + L"\\tvsample.ini").c_str());
+    RemoveTree(SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\Tavrinサンプル");
 
     SetupRun run;
     ASSERT_TRUE(run.StartInstall(package.Path()));
@@ -48,7 +56,7 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
             }
             return IsWindowEnabled(button) != 0;
         },
-        60000));
+        60000)) << VisibleWindows(run.Id());
     seen.insert(TextOf(label));
     EXPECT_GE(seen.size(), 2u) << "the status text never changed";
     EXPECT_FALSE(IsWindowEnabled(run.Dialog())) << "the progress window is modal";
@@ -82,10 +90,10 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
     const std::wstring command = RegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
     EXPECT_EQ(RegistryString(HKEY_CLASSES_ROOT, L".tvs", nullptr), L"TavrinSample.Document");
 
-    // The Uninstall entry's command: the uninstaller, then the record's path, unquoted.
-    ASSERT_EQ(command.compare(0, uninstaller.size(), uninstaller), 0) << "UninstallString";
-    ASSERT_GT(command.size(), uninstaller.size() + 1);
-    const std::wstring record = command.substr(uninstaller.size() + 1);
+    // The Uninstall entry's command: the quoted uninstaller, then the record's path, unquoted.
+    const std::wstring program = L"\"" + uninstaller + L"\" ";
+    ASSERT_EQ(command.compare(0, program.size(), program), 0) << Utf8(command);
+    const std::wstring record = command.substr(program.size());
     EXPECT_EQ(record, target + L"\\_tavrinuninst0644.dat");
 
     SetupRun removal;
@@ -100,12 +108,13 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
     ASSERT_TRUE(AnswerMessageBox(box, IDYES));
     ASSERT_TRUE(removal.WaitForEnd());
     EXPECT_EQ(TextOf(removal.Control(removal.Status(), L"ReBootBtn")), L"終了");
+    const std::wstring removalMessages = TextOf(removal.Control(removal.Status(), L"DetailMemo"));
     Screenshot(L"6-uninstall-end");
     PressKeyInFocus(removal.Status(), VK_RETURN);
     ASSERT_TRUE(removal.WaitExit());
 
     EXPECT_FALSE(Exists(target));
-    EXPECT_FALSE(Exists(group));
+    EXPECT_FALSE(Exists(group)) << Utf8(removalMessages);
     EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk"));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
     EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, L".tvs"));

@@ -157,6 +157,25 @@ bool SetupRun::CancelWithEscape(std::wstring* boxText)
     return AnswerMessageBox(box, IDOK) && process.WaitExit(15000);
 }
 
+std::string Utf8(const std::wstring& text)
+{
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+std::string VisibleWindows(DWORD processId)
+{
+    std::string list;
+    for (HWND window : TopLevelWindows(processId)) {
+        if (!IsWindowVisible(window))
+            continue;
+        list += Utf8(ClassOf(window) + L" \"" + TextOf(window) + L"\" " + MessageBoxText(window)) + "; ";
+    }
+    return list;
+}
+
 void Screenshot(const std::wstring& name)
 {
     Sleep(400);  // the windows finish painting

@@ -68,6 +68,11 @@ private:
     std::unique_ptr<robot::Probe> probe;
 };
 
+// UTF-8 for failure messages.
+std::string Utf8(const std::wstring& text);
+// The visible top-level windows of a process, class and text, for failure messages.
+std::string VisibleWindows(DWORD processId);
+
 // Saves the screen as <build>/screenshots/cp<ANSI code page>/<name>.png.
 void Screenshot(const std::wstring& name);
 

@@ -4,6 +4,7 @@
 # and once with an English one (code page 1252): setup.exe must show the same
 # Japanese texts under both. Screenshots go to <build>/screenshots/cp932 and cp1252.
 #   tests/gui/run.sh BUILD_DIR [gtest arguments...]
+# ROBOT_LOCALES="ja_JP.UTF-8" runs one locale only.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 shift
@@ -19,7 +20,7 @@ run_locale() {
         "$build/tests/gui/gui_tests.exe" "${@:2}"
 }
 status=0
-for locale in ja_JP.UTF-8 en_US.UTF-8; do
+for locale in ${ROBOT_LOCALES:-ja_JP.UTF-8 en_US.UTF-8}; do
     echo "-- robot tests, LC_ALL=$locale"
     run_locale "$locale" "$@" || status=1
 done
