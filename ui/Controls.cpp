@@ -43,7 +43,10 @@ bool TControl::Type(const char* text)
     return true;
 }
 
-TTimer::TTimer(TForm& form, const char* name, int interval) : Form(form), Name(name), Interval(interval) {}
+TTimer::TTimer(TForm& form, const char* name, int interval) : Form(form), Name(name), Interval(interval)
+{
+    form.AddTimer(*this);
+}
 
 void TTimer::SetEnabled(bool on)
 {

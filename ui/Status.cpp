@@ -73,11 +73,15 @@ void TStatusForm::FormShow()
 {
     if (started || Job() == nullptr)
         return;
-    if (UninstallJob != nullptr &&
-        ShowMessageBox(Handle(), "ソフトウエアを削除してよろしいですか？", "セットアップ",
-                       MB_YESNO | MB_ICONQUESTION) != IDYES) {
-        Close();
-        return;
+    if (UninstallJob != nullptr) {
+        confirming = true;
+        const int answer = ShowMessageBox(Handle(), "ソフトウエアを削除してよろしいですか？", "セットアップ",
+                                          MB_YESNO | MB_ICONQUESTION);
+        confirming = false;
+        if (answer != IDYES) {
+            Close();
+            return;
+        }
     }
     StartJob();
 }
@@ -171,7 +175,7 @@ void TStatusForm::NotReBootBtnClick()
 
 bool TStatusForm::FormCloseRequest()
 {
-    if (started && !ended)
+    if (confirming || (started && !ended))
         return false;
     if (UninstallJob != nullptr || InstallJob == nullptr)
         Close();

@@ -34,8 +34,8 @@ public:
     void StatusTimerTimer();
     void ReBootBtnClick();
     void NotReBootBtnClick();
-    // Refused while the job runs; after its end the window closes as if no
-    // restart was chosen.
+    // Refused while the job runs or its confirmation box is up; after its end
+    // the window closes as if no restart was chosen.
     bool FormCloseRequest() override;
 
 private:
@@ -43,7 +43,8 @@ private:
     int JobRestartNeeded() const;
     void StartJob();
 
-    bool started = false;  // the job is started once, however often the window is shown
+    bool confirming = false;  // the removal's confirmation box is up
+    bool started = false;     // the job is started once, however often the window is shown
     bool ended = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         answers.push_back(button);
     }
+    // Runs while each box is shown, before it is answered (outside the lock).
+    std::function<void(const Box&)> whileShown;
     // The folder the next folder dialog returns; empty cancels it.
     void ChooseFolder(const std::string& folder) { chosenFolder = folder; }
 
@@ -38,8 +41,11 @@ public:
 
     int MessageBox(WindowHandle owner, const char* text, const char* caption, unsigned flags) override
     {
+        Box box{owner, text ? text : "", caption ? caption : "", flags};
+        if (whileShown)
+            whileShown(box);
         std::lock_guard<std::mutex> hold(lock);
-        boxes.push_back({owner, text ? text : "", caption ? caption : "", flags});
+        boxes.push_back(box);
         if (answers.empty())
             return IDOK;
         int answer = answers.front();

@@ -241,3 +241,21 @@ TEST(StatusForm, UninstallModeLaterRestartOnlySaysSoAndNoConfirmationStartsNothi
         EXPECT_EQ(job->runs, 0);
     }
 }
+
+TEST(StatusForm, UninstallModeRefusesToCloseWhileItsConfirmationBoxIsUp)
+{
+    StatusScene s;
+    EXPECT_EQ(s.form.Timers(), std::vector<TTimer*>{&s.form.StatusTimer});  // the toolkit finds its timer
+    bool refused = false;
+    s.scene.boxes.whileShown = [&](const ScriptedUserInterface::Box&) {
+        refused = !s.form.FormCloseRequest();
+    };
+    auto* job = new OutcomeUninstall(0, 0);
+    s.ShowUninstall(job);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(job->runs, 1);  // answered Yes: the job ran to its end in a window still open
+    EXPECT_EQ(std::string(s.form.ReBootBtn.Text.Text()), "終了");
+    s.scene.boxes.whileShown = nullptr;
+    EXPECT_TRUE(s.form.PressEnter());
+    EXPECT_TRUE(s.scene.host.Closed(s.form));
+}
