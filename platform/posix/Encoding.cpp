@@ -59,6 +59,14 @@ bool Convert(Converter& converter, const std::string& in, std::string& out)
     return converter.Ready() && converter.Run(in, out);
 }
 
+// The host's CP932 table maps the yen sign and the overline onto the ASCII
+// backslash and tilde, which do not map back: a file named "..¥x" would read
+// as "..\x". Windows' own conversion without best fit refuses them.
+bool HasOneWayCharacter(const std::string& utf8)
+{
+    return utf8.find("\xC2\xA5") != std::string::npos || utf8.find("\xE2\x80\xBE") != std::string::npos;
+}
+
 }  // namespace
 
 bool Cp932ToUtf8(const std::string& cp932, std::string& utf8)
@@ -70,6 +78,10 @@ bool Cp932ToUtf8(const std::string& cp932, std::string& utf8)
 bool Utf8ToCp932(const std::string& utf8, std::string& cp932)
 {
     thread_local Converter toCp932("CP932", "UTF-8");
+    if (!IsAscii(utf8) && HasOneWayCharacter(utf8)) {
+        cp932.clear();
+        return false;
+    }
     return Convert(toCp932, utf8, cp932);
 }
 

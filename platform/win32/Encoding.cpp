@@ -28,12 +28,13 @@ bool FromWide(const wchar_t* wide, int length, std::string& cp932)
     cp932.clear();
     if (wide == nullptr || length == 0)
         return true;
+    // Without best fit: the yen sign would otherwise become a backslash.
     BOOL lossy = FALSE;
-    int size = WideCharToMultiByte(kCodePage, 0, wide, length, nullptr, 0, nullptr, &lossy);
+    int size = WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, nullptr, &lossy);
     if (size <= 0 || lossy)
         return false;
     cp932.resize(size);
-    WideCharToMultiByte(kCodePage, 0, wide, length, cp932.data(), size, nullptr, nullptr);
+    WideCharToMultiByte(kCodePage, WC_NO_BEST_FIT_CHARS, wide, length, cp932.data(), size, nullptr, nullptr);
     return true;
 }
 

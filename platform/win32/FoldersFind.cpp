@@ -12,14 +12,15 @@ struct FindHandle {
 
 namespace {
 
-// The entry as FindFirstFileA gives it: a character without a CP932 form reads '?'.
+// The entry as FindFirstFileA gives it, a character without a CP932 form read
+// as '?', but without best fit: the yen sign must not become a backslash.
 void FillEntry(const WIN32_FIND_DATAW& data, FindEntry& entry)
 {
     entry.name.clear();
-    int size = WideCharToMultiByte(932, 0, data.cFileName, -1, nullptr, 0, "?", nullptr);
+    int size = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, data.cFileName, -1, nullptr, 0, "?", nullptr);
     if (size > 1) {
         entry.name.resize(size);
-        WideCharToMultiByte(932, 0, data.cFileName, -1, entry.name.data(), size, "?", nullptr);
+        WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, data.cFileName, -1, entry.name.data(), size, "?", nullptr);
         entry.name.resize(size - 1);
     }
     entry.attributes = data.dwFileAttributes;

@@ -65,10 +65,11 @@ std::string NarrowData(const std::vector<BYTE>& bytes)
         return narrow;
     std::wstring wide(length, L'\0');
     std::memcpy(wide.data(), bytes.data(), length * sizeof(wchar_t));
-    int size = WideCharToMultiByte(CodePage, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    // Without best fit, as for paths: no yen sign turns into a backslash.
+    int size = WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, "?", nullptr);
     if (size > 0) {
         narrow.resize(size);
-        WideCharToMultiByte(CodePage, 0, wide.data(), length, narrow.data(), size, nullptr, nullptr);
+        WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, wide.data(), length, narrow.data(), size, "?", nullptr);
     }
     return narrow;
 }

@@ -205,3 +205,17 @@ TEST(PlatformFolders, ShortPathNamesTheSameFile)
     EXPECT_EQ(ReadBytes(shortPath), "same");
     EXPECT_FALSE(platform::ShortPathGet((dir / "missing.txt").c_str(), shortPath));
 }
+
+TEST(PlatformFolders, ANameWhoseCharactersMapOnlyOneWayReadsWithQuestionMarks)
+{
+    // The yen sign and the overline have no CP932 form of their own; a best-fit
+    // conversion would make the yen sign a backslash, so "..¥..¥x" would read as
+    // a path that climbs out of its folder.
+    ScratchDir dir;
+    ASSERT_TRUE(dir.HostNamedFile(u8"..\u00A5..\u00A5x\u203E.txt"));
+    std::vector<platform::FindEntry> entries = Search(dir / "*");
+    std::vector<std::string> names;
+    for (const platform::FindEntry& entry : entries)
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "..?..?x?.txt"}));
+}

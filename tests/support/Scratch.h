@@ -13,6 +13,9 @@ public:
     ScratchDir& operator=(const ScratchDir&) = delete;
 
     const std::string& Path() const { return path; }
+    // Makes a file in the folder whose name is given in UTF-8, so that a test
+    // can name characters that have no CP932 form. True when it was made.
+    bool HostNamedFile(const std::string& utf8Name) const;
     // Path() + "\\" + name.
     std::string operator/(const std::string& name) const { return path + "\\" + name; }
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/posix/HostPath.h"
@@ -21,6 +22,12 @@ ScratchDir::ScratchDir()
     WinPath win;
     if (FromHostPath(hostPath, win))
         FormatWinPath(win, path);
+}
+
+bool ScratchDir::HostNamedFile(const std::string& utf8Name) const
+{
+    FILE* file = std::fopen((hostPath + "/" + utf8Name).c_str(), "wb");
+    return file != nullptr && std::fclose(file) == 0;
 }
 
 ScratchDir::~ScratchDir()

@@ -29,6 +29,19 @@ void RemoveTree(const std::wstring& folder)
 
 }  // namespace
 
+bool ScratchDir::HostNamedFile(const std::string& utf8Name) const
+{
+    std::wstring folder, name(utf8Name.size(), L'\0');
+    int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8Name.data(), static_cast<int>(utf8Name.size()),
+                                     name.data(), static_cast<int>(name.size()));
+    if (length <= 0 || !platform::win32::ToWide(path.c_str(), folder))
+        return false;
+    name.resize(length);
+    HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && CloseHandle(file);
+}
+
 ScratchDir::ScratchDir()
 {
     static LONG counter = 0;
