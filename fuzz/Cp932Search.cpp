@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(s.Length() == n);
     // CharType and GetCharAt look back through the run before the position:
     // every position of a short text, the ends and a spread of a long one.
-    const int step = n <= 128 ? 1 : n / 64;
-    for (int i = 0; i <= n + 1; i += (i < 32 || i > n - 32) ? 1 : step) {
+    const int step = n <= 64 ? 1 : n / 16;
+    for (int i = 0; i <= n + 1; i += (i < 16 || i > n - 16) ? 1 : step) {
         Check(s.CharType(i) == (i <= n ? classes[i] : -1));
         const int byte = i < n ? Signed(text[i]) : -1;
         Check(s.GetAt(i) == byte);

@@ -17,7 +17,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang 
 cmake --build "$build" -j "$cores" >/dev/null
 
 # target, its longest input, and its share of the cores (the slower targets more).
-rows=("ini_roundtrip 300 6" "cp932_search 300 2" "uninstall_record 2048 4"
+rows=("ini_roundtrip 300 8" "cp932_search 300 2" "uninstall_record 2048 2"
        "pe_version 8192 1" "lnk_reader 4096 1" "command_line_tail 512 1")
 targets=() lengths=() shares=()
 total=0
