@@ -21,6 +21,15 @@ const wchar_t* const GlobalName = L"Global\\TavrinSetupJob";
 const wchar_t* const SessionName = L"Local\\TavrinSetupJob";
 
 thread_local bool heldByThisThread = false;
+// Holders in this process: the marker in the environment is then this
+// process's own, set for the programs it starts, not one it inherited.
+LONG heldInProcess = 0;
+
+bool MarkerInherited()
+{
+    return InterlockedCompareExchange(&heldInProcess, 0, 0) == 0 &&
+           GetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr, 0) != 0;
+}
 
 HANDLE OpenJobMutex()
 {
@@ -43,13 +52,13 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
     HANDLE mutex = OpenJobMutex();
     if (mutex == nullptr)
         return JobLockState::Unavailable;
-    // A job started by the holder goes on: the holder waits for it.
-    if (GetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr, 0) != 0 &&
-        WaitForSingleObject(mutex, 0) == WAIT_TIMEOUT) {
-        CloseHandle(mutex);
+    DWORD waited = WaitForSingleObject(mutex, 0);
+    if (waited == WAIT_TIMEOUT && MarkerInherited()) {
+        CloseHandle(mutex);  // a job started by the holder goes on: the holder waits for it
         return JobLockState::Inherited;
     }
-    DWORD waited = WaitForSingleObject(mutex, wait ? INFINITE : 0);
+    if (waited == WAIT_TIMEOUT && wait)
+        waited = WaitForSingleObject(mutex, INFINITE);
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         CloseHandle(mutex);
         return waited == WAIT_TIMEOUT ? JobLockState::Busy : JobLockState::Unavailable;
@@ -62,6 +71,7 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
     }
     heldByThisThread = true;
     // Programs started from here on inherit the marker.
+    InterlockedIncrement(&heldInProcess);
     SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", L"1");
     *held = object;
     return JobLockState::Acquired;
@@ -71,7 +81,8 @@ void JobLockRelease(JobLockHandle held)
 {
     if (held == nullptr)
         return;
-    SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr);
+    if (InterlockedDecrement(&heldInProcess) == 0)
+        SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr);
     ReleaseMutex(held->mutex);
     CloseHandle(held->mutex);
     delete held;
@@ -80,8 +91,7 @@ void JobLockRelease(JobLockHandle held)
 
 bool JobLockHeldByProcess()
 {
-    wchar_t value[2];
-    return GetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", value, 2) != 0;
+    return InterlockedCompareExchange(&heldInProcess, 0, 0) > 0;
 }
 
 }  // namespace platform
