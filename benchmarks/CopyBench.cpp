@@ -17,8 +17,8 @@
 
 #include "foundation/FDirectory.h"
 #include "foundation/FileOperations.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/Machine.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Prefix.h"
 #include "tests/support/posix/HostTree.h"
 
 namespace {

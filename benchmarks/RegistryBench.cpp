@@ -18,7 +18,7 @@
 #include "foundation/FString.h"
 #include "foundation/FWinRegistry.h"
 #include "platform/Registry.h"
-#include "platform/posix/RegistryStore.h"
+#include "platform/posix/registry/RegistryStore.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "platform/Folders.h"
-#include "platform/posix/Attributes.h"
-#include "platform/posix/FaultInjection.h"
-#include "platform/posix/FolderIndex.h"
-#include "platform/posix/HostEntry.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/faults/FaultInjection.h"
+#include "platform/posix/paths/FolderIndex.h"
+#include "platform/posix/paths/HostEntry.h"
+#include "platform/posix/paths/HostPath.h"
 
 namespace platform {
 

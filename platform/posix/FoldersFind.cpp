@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/Attributes.h"
-#include "platform/posix/Encoding.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/paths/HostPath.h"
 
 namespace platform {
 

@@ -1,64 +1,51 @@
-#include "platform/posix/Machine.h"
+#include "platform/Machine.h"
 
-#include <sys/stat.h>
+#include <string>
 
-#include <cerrno>
-#include <cstdlib>
-#include <mutex>
+#include "platform/posix/machine/Privileges.h"
+#include "platform/posix/machine/Restart.h"
+#include "platform/posix/machine/Settings.h"
+#include "platform/posix/paths/Encoding.h"
 
-namespace platform::posix {
-namespace {
+namespace platform {
 
-void MakeDirs(const std::string& path)
+bool SystemVersionGet(SystemVersion& version)
 {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at == path.size() || path[at] == '/')
-            mkdir(path.substr(0, at).c_str(), 0777);
-    }
+    posix::MachineSettings settings = posix::SettingsRead();
+    std::string servicePack;
+    if (!posix::Utf8ToCp932(settings.servicePack, servicePack))
+        servicePack.clear();
+    version.major = settings.major;
+    version.minor = settings.minor;
+    version.build = settings.build;
+    version.platformId = settings.ntFamily ? PlatformId::Nt : PlatformId::Windows9x;
+    version.servicePack = servicePack;
+    return true;
 }
 
-}  // namespace
-
-const std::string& PrefixDir()
+bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
 {
-    // Every path lookup asks, so the text is built again only when the
-    // variable's value changes.
-    thread_local std::string named;  // TAVRIN_PREFIX as last seen, "" when unset
-    thread_local std::string prefix;
-    const char* value = std::getenv("TAVRIN_PREFIX");
-    if (value != nullptr && *value != '\0') {
-        if (named != value) {
-            named = value;
-            prefix = value;
-        }
-        return prefix;
-    }
-    named.clear();
-    const char* home = std::getenv("HOME");
-    prefix = std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
-    return prefix;
+    if (privilege == nullptr || posix::SettingsRead().refusePrivilege)
+        return false;
+    // Only the local computer (an empty name) is reachable from this machine.
+    if (computer != nullptr && *computer != '\0')
+        return false;
+    std::string folded = posix::KnownPrivilege(privilege);
+    if (folded.empty())
+        return false;  // LookupPrivilegeValue: no such privilege
+    posix::PrivilegeSet(folded, enable);
+    return true;
 }
 
-const std::string& DriveCDir()
+bool WindowsRestart()
 {
-    // The check that the folder exists is made once per prefix.
-    static std::mutex lock;
-    static std::string checkedPrefix;
-    thread_local std::string drivePrefix;  // the prefix drive belongs to
-    thread_local std::string drive;
-    const std::string& prefix = PrefixDir();
-    if (drive.empty() || drivePrefix != prefix) {
-        drivePrefix = prefix;
-        drive = prefix + "/drive_c";
-        std::lock_guard<std::mutex> hold(lock);
-        if (prefix != checkedPrefix) {
-            struct stat st;
-            if (stat(drive.c_str(), &st) != 0)
-                MakeDirs(drive);
-            checkedPrefix = prefix;
-        }
-    }
-    return drive;
+    posix::MachineSettings settings = posix::SettingsRead();
+    if (settings.refuseRestart)
+        return false;
+    // On the NT family ExitWindowsEx fails unless the shutdown privilege is enabled.
+    if (settings.ntFamily && !posix::PrivilegeIsEnabled("SeShutdownPrivilege"))
+        return false;
+    return posix::RestartRequestRecord();
 }
 
-}  // namespace platform::posix
+}  // namespace platform

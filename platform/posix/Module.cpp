@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/posix/Encoding.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/paths/HostPath.h"
 
 namespace platform {
 

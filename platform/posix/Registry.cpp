@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/posix/Encoding.h"
-#include "platform/posix/RegistryDatabase.h"
-#include "platform/posix/RegistryHandles.h"
-#include "platform/posix/RegistryNames.h"
+#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/registry/RegistryDatabase.h"
+#include "platform/posix/registry/RegistryHandles.h"
+#include "platform/posix/registry/RegistryNames.h"
 
 // The registry primitives on the stand-in machine's database. A key handle is
 // a small object holding the key's id, the connection it belongs to and where

@@ -3,9 +3,9 @@
 #include <mutex>
 #include <string>
 
-#include "platform/posix/RegistryDatabase.h"
-#include "platform/posix/RegistryHandles.h"
-#include "platform/posix/RegistryNames.h"
+#include "platform/posix/registry/RegistryDatabase.h"
+#include "platform/posix/registry/RegistryHandles.h"
+#include "platform/posix/registry/RegistryNames.h"
 
 namespace platform {
 

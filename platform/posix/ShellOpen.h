@@ -1,17 +1,5 @@
 #pragma once
 
-#include <string>
-
-// The shell's "open" action on the stand-in machine. A program (a file the
-// machine can run) is started without waiting; a document or an address is
-// not shown to anyone but recorded, one UTF-8 line each, in a file in the
-// prefix for the companion command and tests.
-namespace platform::posix {
-
-std::string OpenedDocumentsPath();
-
-// True for "scheme:..." with a scheme of two or more characters (http:, mailto:),
-// which a drive letter cannot be.
-bool IsAddress(const std::string& text);
-
-}  // namespace platform::posix
+// Moved to platform/posix/machine/OpenedDocuments.h; this name is kept for the callers outside
+// the platform library that still include it here.
+#include "platform/posix/machine/OpenedDocuments.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Files.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/ShellLink.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/formats/ShellLink.h"
 
 namespace platform {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/Files.h"
-#include "platform/posix/PeVersion.h"
+#include "platform/posix/formats/PeVersion.h"
 
 namespace platform {
 

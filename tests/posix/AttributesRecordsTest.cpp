@@ -10,9 +10,9 @@
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/posix/Attributes.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/Machine.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Prefix.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/FWinShell.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
-#include "platform/posix/FaultInjection.h"
+#include "platform/posix/faults/FaultInjection.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 

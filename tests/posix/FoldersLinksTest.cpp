@@ -7,7 +7,7 @@
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/paths/HostPath.h"
 #include "tests/support/Scratch.h"
 
 // Host links inside the machine look as they do under Wine: a link to a folder

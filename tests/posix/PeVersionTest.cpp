@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/PeVersion.h"
+#include "platform/posix/formats/PeVersion.h"
 #include "tests/fixtures/formats/Fixtures.h"
 #include "tests/support/Scratch.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/Process.h"
+#include "platform/posix/process/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/Shell.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/Machine.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Prefix.h"
 #include "tests/fixtures/shell/ShellFixtures.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"

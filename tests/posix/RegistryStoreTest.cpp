@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
-#include "platform/posix/RegistryStore.h"
+#include "platform/posix/registry/RegistryStore.h"
 #include "tests/support/TestMachine.h"
 
 // The stand-in machine's registry store: where it lives, what a new machine

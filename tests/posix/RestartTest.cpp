@@ -1,4 +1,4 @@
-#include "platform/posix/Restart.h"
+#include "platform/posix/machine/Restart.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "platform/Machine.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/posix/Attributes.h"
-#include "platform/posix/MachineServices.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/machine/Privileges.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 

@@ -1,4 +1,4 @@
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "foundation/FWinShell.h"
-#include "platform/posix/Machine.h"
+#include "platform/posix/machine/Prefix.h"
 #include "tests/support/TestMachine.h"
 
 using namespace platform::posix;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Shell.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/support/TestMachine.h"
 
 using namespace platform::posix;

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "platform/posix/ShellLink.h"
+#include "platform/posix/formats/ShellLink.h"
 #include "tests/fixtures/formats/Fixtures.h"
 #include "tests/support/Scratch.h"
 

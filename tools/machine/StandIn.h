@@ -5,11 +5,11 @@
 // use), the registry store, the settings file and the restart. The command's
 // files include the machine only through this header.
 
-#include "platform/posix/Attributes.h"
-#include "platform/posix/Encoding.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/KnownFolders.h"
-#include "platform/posix/Machine.h"
-#include "platform/posix/RegistryStore.h"
-#include "platform/posix/Restart.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/KnownFolders.h"
+#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/registry/RegistryStore.h"
+#include "platform/posix/machine/Restart.h"
+#include "platform/posix/machine/Settings.h"

@@ -1,0 +1,66 @@
+#include "platform/Shell.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/posix/machine/KnownFolders.h"
+#include "platform/posix/machine/OpenedDocuments.h"
+#include "platform/posix/machine/Restart.h"
+#include "platform/posix/machine/Settings.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/process/Process.h"
+
+namespace platform {
+
+namespace {
+
+bool FormatFolder(const posix::WinPath& path, std::string& text)
+{
+    posix::LayoutEnsure();
+    return posix::FormatWinPath(path, text);
+}
+
+}  // namespace
+
+bool WindowsDirGet(std::string& path) { return FormatFolder(posix::WindowsFolder(), path); }
+bool SystemDirGet(std::string& path) { return FormatFolder(posix::SystemFolder(), path); }
+
+bool SpecialFolderGet(int csidl, std::string& path)
+{
+    path.clear();
+    posix::WinPath folder;
+    std::string text;
+    if (posix::SpecialFolderPath(csidl, folder) && FormatFolder(folder, text))
+        path = text;
+    return true;
+}
+
+bool DocumentOpen(const char* file, int showCommand)
+{
+    if (file == nullptr || *file == '\0')
+        return false;
+    if (posix::IsAddress(file))
+        return posix::OpenedDocumentRecord(file);
+    std::string host;
+    struct stat st;
+    if (!posix::ToHostPath(file, host) || stat(host.c_str(), &st) != 0)
+        return false;  // ShellExecute: file not found
+    posix::ProgramLaunch launch;
+    std::string quoted = std::string("\"") + file + "\"";
+    if (S_ISREG(st.st_mode) && posix::ProgramResolve(quoted.c_str(), launch)) {
+        std::uint32_t ignored = 0;
+        return ProcessRun(quoted.c_str(), false, showCommand, ignored);
+    }
+    return posix::OpenedDocumentRecord(file);
+}
+
+bool FileMoveAtRestart(const char* existing, const char* newName)
+{
+    // Windows 9x has no MoveFileEx; its programs write WININIT.INI themselves.
+    if (!posix::SettingsRead().ntFamily)
+        return false;
+    return posix::PendingRenameAdd(existing, newName, true);
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/posix/machine/Prefix.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+namespace platform::posix {
+namespace {
+
+void MakeDirs(const std::string& path)
+{
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/')
+            mkdir(path.substr(0, at).c_str(), 0777);
+    }
+}
+
+}  // namespace
+
+const std::string& PrefixDir()
+{
+    // Every path lookup asks, so the text is built again only when the
+    // variable's value changes.
+    thread_local std::string named;  // TAVRIN_PREFIX as last seen, "" when unset
+    thread_local std::string prefix;
+    const char* value = std::getenv("TAVRIN_PREFIX");
+    if (value != nullptr && *value != '\0') {
+        if (named != value) {
+            named = value;
+            prefix = value;
+        }
+        return prefix;
+    }
+    named.clear();
+    const char* home = std::getenv("HOME");
+    prefix = std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
+    return prefix;
+}
+
+const std::string& DriveCDir()
+{
+    // The check that the folder exists is made once per prefix.
+    static std::mutex lock;
+    static std::string checkedPrefix;
+    thread_local std::string drivePrefix;  // the prefix drive belongs to
+    thread_local std::string drive;
+    const std::string& prefix = PrefixDir();
+    if (drive.empty() || drivePrefix != prefix) {
+        drivePrefix = prefix;
+        drive = prefix + "/drive_c";
+        std::lock_guard<std::mutex> hold(lock);
+        if (prefix != checkedPrefix) {
+            struct stat st;
+            if (stat(drive.c_str(), &st) != 0)
+                MakeDirs(drive);
+            checkedPrefix = prefix;
+        }
+    }
+    return drive;
+}
+
+}  // namespace platform::posix

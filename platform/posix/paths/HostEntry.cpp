@@ -1,0 +1,110 @@
+#include "platform/posix/paths/HostEntry.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/faults/FaultInjection.h"
+#include "platform/posix/paths/FolderIndex.h"
+#include "platform/posix/paths/HostPath.h"
+
+namespace platform::posix {
+
+int OpenHostEntry(const char* path, int flags, std::string& host)
+{
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = path != nullptr ? PlainHostPath(path, whole, nameAt) : -1;
+    if (plain < 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (plain > 0) {
+        int fd = open(whole.c_str(), flags);
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+            host = std::move(whole);
+            return fd;
+        }
+    }
+    HostLookup lookup;
+    if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing) {
+        errno = ENOENT;
+        return -1;
+    }
+    return open(host.c_str(), flags);
+}
+
+FolderEntry::~FolderEntry()
+{
+    if (folderFd >= 0)
+        close(folderFd);
+}
+
+bool LocateEntry(const char* path, FolderEntry& entry)
+{
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = path != nullptr ? PlainHostPath(path, whole, nameAt) : -1;
+    if (plain < 0)
+        return false;
+    if (plain > 0 && nameAt > 0) {
+        entry.folder = whole.substr(0, nameAt - 1);
+        entry.name = whole.substr(nameAt);
+        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (entry.folderFd < 0) {
+        // Not plain, or a folder spelled otherwise on disk: resolve it whole.
+        WinPath parsed;
+        if (!ParseWinPath(path, parsed) || parsed.parts.empty())
+            return false;
+        SplitHost(ToHostPath(parsed), entry.folder, entry.name);
+        entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (entry.folderFd < 0)
+            return false;
+    }
+    struct stat st;
+    if (fstatat(entry.folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.exists = true;
+        return true;
+    }
+    struct stat folderStat;
+    if (fstat(entry.folderFd, &folderStat) != 0)
+        return true;
+    std::string onDisk = FindIgnoringCase(entry.folder, folderStat, entry.name);
+    if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        entry.name = std::move(onDisk);
+        entry.exists = true;
+    }
+    return true;
+}
+
+void NoteCreatedEntry(const FolderEntry& entry)
+{
+    struct stat st;
+    if (fstat(entry.folderFd, &st) == 0)
+        NoteCreatedIn(entry.folder, st, entry.name);
+}
+
+int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+{
+    FolderEntry entry;
+    if (!LocateEntry(path, entry)) {
+        errno = ENOENT;
+        return -1;
+    }
+    host = entry.Host();
+    if (entry.exists) {
+        errno = EEXIST;
+        return -1;
+    }
+    int fd = FaultInjected(HostCall::Open)
+                 ? -1
+                 : openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (fd >= 0)
+        NoteCreatedEntry(entry);
+    return fd;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,343 @@
+#include "platform/posix/paths/HostPath.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/paths/FolderIndex.h"
+#include "platform/posix/machine/Prefix.h"
+
+namespace platform::posix {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// What each byte is to a plain path, so a path is checked in one pass.
+enum class PathByte : unsigned char { Name, Separator, Refused, High, End };
+
+constexpr std::array<PathByte, 256> MakePathBytes()
+{
+    std::array<PathByte, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        PathByte kind = PathByte::Name;
+        if (b == 0)
+            kind = PathByte::End;
+        else if (b == '\\' || b == '/')
+            kind = PathByte::Separator;
+        else if (b < 0x20 || b == '<' || b == '>' || b == ':' || b == '"' || b == '|' || b == '?' || b == '*')
+            kind = PathByte::Refused;
+        else if (b >= 0x80)
+            kind = PathByte::High;
+        kinds[static_cast<size_t>(b)] = kind;
+    }
+    return kinds;
+}
+
+constexpr std::array<PathByte, 256> kPathBytes = MakePathBytes();
+
+bool ValidName(std::string_view name)
+{
+    for (unsigned char c : name)
+        if (kPathBytes[c] == PathByte::Refused)
+            return false;
+    return true;
+}
+
+// Adds the components of a UTF-8 relative path to parts, folding "." and "..".
+// Windows drops trailing dots and blanks of a component.
+bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
+{
+    size_t at = 0;
+    while (at <= rest.size()) {
+        size_t end = at;
+        while (end < rest.size() && !IsSeparator(rest[end]))
+            ++end;
+        std::string part = rest.substr(at, end - at);
+        at = end + 1;
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        while (!part.empty() && (part.back() == '.' || part.back() == ' '))
+            part.pop_back();
+        if (part.empty())
+            continue;
+        if (!ValidName(part))
+            return false;
+        parts.push_back(std::move(part));
+    }
+    return true;
+}
+
+std::mutex currentLock;
+bool currentKnown = false;
+WinPath current;
+
+std::string DriveRoot(char drive)
+{
+    return drive == 'C' ? DriveCDir() : "";
+}
+
+}  // namespace
+
+void SplitHost(const std::string& host, std::string& folder, std::string& name)
+{
+    size_t slash = host.find_last_of('/');
+    folder = slash == 0 ? "/" : host.substr(0, slash);
+    name = host.substr(slash + 1);
+}
+
+std::string FoldCase(const std::string& name)
+{
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return folded;
+}
+
+bool ParseWinPath(const char* path, WinPath& out)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    std::string utf8;
+    if (!Cp932ToUtf8(path, utf8))
+        return false;
+    if (utf8.size() >= 2 && IsSeparator(utf8[0]) && IsSeparator(utf8[1]))
+        return false;  // no network on this machine
+    WinPath result;
+    std::string rest;
+    if (utf8.size() >= 2 && utf8[1] == ':') {
+        char drive = utf8[0];
+        if (drive >= 'a' && drive <= 'z')
+            drive = static_cast<char>(drive - 'a' + 'A');
+        if (drive != 'C' && drive != 'Z')
+            return false;
+        result.drive = drive;
+        if (utf8.size() <= 2 || !IsSeparator(utf8[2])) {
+            WinPath here = CurrentDir();
+            if (here.drive == drive)
+                result = std::move(here);  // "C:name" is relative to the current folder of C:
+        }
+        rest = utf8.substr(2);
+    } else if (IsSeparator(utf8[0])) {
+        result.drive = CurrentDir().drive;
+        rest = utf8;
+    } else {
+        result = CurrentDir();
+        rest = utf8;
+    }
+    if (!AddComponents(rest, result.parts))
+        return false;
+    out = std::move(result);
+    return true;
+}
+
+bool FormatWinPath(const WinPath& path, std::string& out)
+{
+    std::string utf8(1, path.drive);
+    utf8 += ':';
+    if (path.parts.empty())
+        utf8 += '\\';
+    for (const std::string& part : path.parts) {
+        utf8 += '\\';
+        utf8 += part;
+    }
+    return Utf8ToCp932(utf8, out);
+}
+
+namespace {
+
+// The usual cases, without walking the components: the path exists as
+// spelled, or it is a new name in a folder that exists as spelled. whole is the
+// drive's host folder followed by the components; nameAt is where the last
+// component starts (0 when there is only one). False when neither holds.
+bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
+{
+    if (lstat(whole.c_str(), &found.st) == 0) {
+        found.state = HostLookup::Exists;
+        return true;
+    }
+    if (nameAt == 0)
+        return false;
+    std::string parent = whole.substr(0, nameAt - 1);
+    struct stat st;
+    if (stat(parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    std::string name = whole.substr(nameAt);
+    std::string onDisk = FindIgnoringCase(parent, st, name);
+    if (onDisk.empty())
+        found.state = HostLookup::Missing;
+    else
+        whole.replace(nameAt, std::string::npos, onDisk);
+    return true;
+}
+
+// Appends the components of a path's text after "C:" to whole. Result as
+// PlainHostPath's, or 2 at a byte above ASCII when highIsName is not set.
+int AppendPlainComponents(const unsigned char* p, bool highIsName, std::string& whole, size_t& nameAt)
+{
+    nameAt = 0;
+    int components = 0;
+    for (;;) {
+        while (kPathBytes[*p] == PathByte::Separator)
+            ++p;
+        if (*p == '\0')
+            break;
+        const unsigned char* start = p;
+        PathByte kind;
+        while ((kind = kPathBytes[*p]) == PathByte::Name || (kind == PathByte::High && highIsName))
+            ++p;
+        if (kind == PathByte::High)
+            return 2;
+        if (kind == PathByte::Refused)
+            return -1;  // a name Windows cannot hold
+        if (p[-1] == '.' || p[-1] == ' ')
+            return 0;  // ".", ".." and names Windows trims
+        whole += '/';
+        nameAt = components++ > 0 ? whole.size() : 0;
+        whole.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
+    }
+    return components > 0 ? 1 : 0;  // a drive root goes the usual way
+}
+
+// Component by component from the drive's folder, matching each existing
+// one ignoring case; everything from the first missing one on stays as given.
+std::string WalkComponents(const WinPath& path, HostLookup& found)
+{
+    std::string host = DriveRoot(path.drive);
+    bool missing = false;
+    struct stat st;
+    for (const std::string& part : path.parts) {
+        std::string folder = host.empty() ? "/" : host;
+        std::string candidate = host + "/" + part;
+        if (!missing && lstat(candidate.c_str(), &st) != 0) {
+            std::string onDisk = FindIgnoringCase(folder, part);
+            if (onDisk.empty())
+                missing = true;
+            else
+                candidate = host + "/" + onDisk;
+        }
+        host = std::move(candidate);
+    }
+    if (missing)
+        found.state = HostLookup::Missing;
+    return host;
+}
+
+}  // namespace
+
+int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
+{
+    char drive = path[0];
+    if (drive >= 'a' && drive <= 'z')
+        drive = static_cast<char>(drive - 'a' + 'A');
+    if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
+        return 0;
+    whole = DriveRoot(drive);
+    const size_t root = whole.size();
+    whole.reserve(root + std::strlen(path));
+    int result = AppendPlainComponents(reinterpret_cast<const unsigned char*>(path) + 2, false, whole, nameAt);
+    if (result != 2)
+        return result;
+    // In UTF-8 a separator byte is always the character itself; in CP932 it
+    // may be the second byte of a character, so such a path is read converted.
+    std::string utf8;
+    if (!Cp932ToUtf8(path, utf8))
+        return -1;
+    whole.resize(root);
+    return AppendPlainComponents(reinterpret_cast<const unsigned char*>(utf8.c_str()) + 2, true, whole, nameAt);
+}
+
+std::string ToHostPath(const WinPath& path, HostLookup* lookup)
+{
+    HostLookup ignored;
+    HostLookup& found = lookup != nullptr ? *lookup : ignored;
+    found.state = HostLookup::Unknown;
+    if (path.parts.empty()) {
+        std::string root = DriveRoot(path.drive);
+        return root.empty() ? "/" : root;
+    }
+    std::string whole = DriveRoot(path.drive);
+    size_t nameAt = 0;
+    for (size_t i = 0; i < path.parts.size(); ++i) {
+        whole += '/';
+        if (i > 0 && i + 1 == path.parts.size())
+            nameAt = whole.size();
+        whole += path.parts[i];
+    }
+    if (ResolveSpelled(whole, nameAt, found))
+        return whole;
+    return WalkComponents(path, found);
+}
+
+bool ToHostPath(const char* path, std::string& host, HostLookup* lookup)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    HostLookup ignored;
+    HostLookup& found = lookup != nullptr ? *lookup : ignored;
+    found.state = HostLookup::Unknown;
+    std::string whole;
+    size_t nameAt = 0;
+    int plain = PlainHostPath(path, whole, nameAt);
+    if (plain < 0)
+        return false;
+    if (plain > 0 && ResolveSpelled(whole, nameAt, found)) {
+        host = std::move(whole);
+        return true;
+    }
+    WinPath parsed;
+    if (!ParseWinPath(path, parsed))
+        return false;
+    host = plain > 0 ? WalkComponents(parsed, found) : ToHostPath(parsed, &found);
+    return true;
+}
+
+bool FromHostPath(const std::string& host, WinPath& out)
+{
+    std::string driveC = DriveCDir();
+    WinPath result;
+    std::string rest;
+    if (host.compare(0, driveC.size(), driveC) == 0 &&
+        (host.size() == driveC.size() || host[driveC.size()] == '/')) {
+        result.drive = 'C';
+        rest = host.substr(driveC.size());
+    } else {
+        result.drive = 'Z';
+        rest = host;
+    }
+    if (!AddComponents(rest, result.parts))
+        return false;
+    out = std::move(result);
+    return true;
+}
+
+WinPath CurrentDir()
+{
+    std::lock_guard<std::mutex> hold(currentLock);
+    if (!currentKnown) {
+        char buffer[4096];
+        if (getcwd(buffer, sizeof buffer) == nullptr || !FromHostPath(buffer, current))
+            current = WinPath{};
+        currentKnown = true;
+    }
+    return current;
+}
+
+void SetCurrentDirPath(const WinPath& path)
+{
+    std::lock_guard<std::mutex> hold(currentLock);
+    current = path;
+    currentKnown = true;
+}
+
+}  // namespace platform::posix
