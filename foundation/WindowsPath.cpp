@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "foundation/Cp932.h"
+
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -18,10 +18,10 @@ const unsigned char* TakeComponent(const unsigned char* p, bool trim, std::strin
     const std::size_t start = out.size();
     std::size_t end = start;  // one past the last byte that is not a blank or dot
     while (*p != '\0' && !IsSeparator(*p)) {
-        if (IsLeadByte(*p)) {
+        if (IsCp932LeadByte(*p)) {
             // A first byte without a second is no character: read on its own
             // it would join whatever follows it in the resolved text.
-            if (!IsTrailByte(p[1]))
+            if (!IsCp932TrailByte(p[1]))
                 return nullptr;
             out += static_cast<char>(*p++);
             out += static_cast<char>(*p++);

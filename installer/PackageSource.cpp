@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "foundation/FileAttributes.h"
-#include "installer/Cp932Bytes.h"
+#include "foundation/Cp932.h"
 
 namespace {
 

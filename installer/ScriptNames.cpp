@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "installer/Cp932Bytes.h"
+#include "foundation/Cp932.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "foundation/FileAttributes.h"
 #include "foundation/WindowsPath.h"
-#include "installer/Cp932Bytes.h"
+#include "foundation/Cp932.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "foundation/Cp932.h"
 #include "foundation/FString.h"
 #include "foundation/WindowsPath.h"
 #include "uninstaller/SafeRemoval.h"
 
 namespace {
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // No control byte and none of < > " | ? * outside double-byte characters (whose
 // second byte may be 0x7C, '|'); a colon only where allowedColon points.
@@ -16,7 +16,7 @@ bool HoldsOnlyPathCharacters(const char* text, const char* allowedColon)
 {
     for (const char* p = text; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (IsLeadByte(c) && p[1] != '\0') {
+        if (IsCp932LeadByte(c) && p[1] != '\0') {
             ++p;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Cp932.h"
 #include "foundation/FFile.h"
 #include "foundation/FileOperations.h"
 #include "foundation/FWinShell.h"
@@ -13,8 +14,6 @@ namespace {
 // The system's path limit (MAX_PATH), the terminating zero included.
 constexpr std::size_t kMaxPath = 260;
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
 bool IsSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -34,7 +33,7 @@ void SplitInto(const unsigned char* p, PathParts& parsed)
     std::string part;
     for (; *p != '\0'; ++p) {
         ++parsed.characters;
-        if (IsLeadByte(*p) && p[1] != '\0') {
+        if (IsCp932LeadByte(*p) && p[1] != '\0') {
             part += static_cast<char>(*p++);
             part += static_cast<char>(*p);
         } else if (IsSeparator(*p)) {
@@ -84,7 +83,7 @@ std::string ComparableName(const std::string& part)
         name.erase(keep + 1);
     for (std::string::size_type i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(c) && i + 1 < name.size())
+        if (IsCp932LeadByte(c) && i + 1 < name.size())
             ++i;
         else if (c >= 'a' && c <= 'z')
             name[i] = static_cast<char>(c - 'a' + 'A');
@@ -221,7 +220,7 @@ bool ResolveListedPath(const char* path, FString& resolved)
         single.assign(path, start);
         bool afterSeparator = false;
         for (p += start; *p != '\0'; ++p) {
-            if (IsLeadByte(*p) && IsTrailByte(p[1])) {
+            if (IsCp932LeadByte(*p) && IsCp932TrailByte(p[1])) {
                 single += static_cast<char>(*p++);
                 single += static_cast<char>(*p);
                 afterSeparator = false;

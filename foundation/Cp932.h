@@ -2,6 +2,7 @@
 
 // Byte classes of Shift-JIS (code page 932), for scans that must not take the
 // second byte of a double-byte character (0x5C, 0x7C, letters) for ASCII.
+// (The platform layer keeps its own: it sits below the foundation.)
 
 inline bool IsCp932LeadByte(unsigned char c)
 {
