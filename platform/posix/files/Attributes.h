@@ -4,24 +4,20 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-// What the stand-in machine keeps about its files beyond what the host holds:
-// the read-only, hidden and system attributes (root writes through any host
-// mode bits) and files held "in use" as a running program holds its image.
-// The records live in files.sqlite3 in the prefix, so a companion command can
-// set attributes and hold files for the program's next run, or while it runs.
+#include "platform/posix/files/RecordStore.h"
+
+// The machine's face of its file records (files/RecordStore.h): the
+// read-only, hidden and system attributes (root writes through any host mode
+// bits) and files held "in use" as a running program holds its image, kept in
+// the prefix so a companion command can set attributes and hold files for the
+// program's next run, or while it runs.
 //
 // A record is made for one host file (its inode) at one path; renames and
 // deletions made through the machine carry or drop it. A record whose path now
 // names another file (replaced from outside the machine) is ignored.
 namespace platform::posix {
-
-struct FileRecord {
-    uint32_t attributes = 0;  // AttrReadOnly | AttrHidden | AttrSystem
-    bool held = false;        // in use: readable and movable, never written, replaced or deleted
-};
 
 // The record of the host entry at host with the given inode (empty when none).
 FileRecord RecordOf(const std::string& host, ino_t inode);
@@ -39,11 +35,8 @@ public:
     explicit FolderRecords(const std::string& hostFolder);
     FileRecord Of(const std::string& name, ino_t inode) const;
 
-    struct Row {
-        ino_t inode = 0;
-        FileRecord record;
-    };
-    using Rows = std::unordered_map<std::string, Row>;  // folded name -> record
+    using Row = RecordRow;
+    using Rows = RecordRows;  // folded name -> record
 
 private:
     Rows rows;
@@ -64,10 +57,6 @@ bool InUseHold(const char* path);
 bool InUseRelease(const char* path);
 
 // Every record, with its path as "C:\FOLDER\NAME" (letters upper-cased, UTF-8).
-struct RecordEntry {
-    std::string path;
-    FileRecord record;
-};
 std::vector<RecordEntry> AllRecords();
 
 }  // namespace platform::posix

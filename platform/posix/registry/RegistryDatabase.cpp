@@ -14,7 +14,6 @@ namespace platform::posix {
 namespace {
 
 constexpr int SchemaVersion = 1;
-constexpr int BusyTimeoutMs = 10000;
 
 constexpr const char CreateTables[] =
     "CREATE TABLE keys(id INTEGER PRIMARY KEY AUTOINCREMENT, parent INTEGER NOT NULL,"
@@ -28,7 +27,6 @@ constexpr const char CreateTables[] =
 constexpr const char BeginRead[] = "BEGIN";
 constexpr const char EndRead[] = "COMMIT";
 constexpr const char SelectUserVersion[] = "PRAGMA user_version";
-constexpr const char SelectDataVersion[] = "PRAGMA data_version";
 constexpr const char SelectKey[] = "SELECT 1 FROM keys WHERE id = ?1";
 constexpr const char SelectChild[] = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
 constexpr const char SelectAnyChild[] = "SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1";
@@ -126,7 +124,7 @@ std::string RegistryDatabase::FilePath() const
 long RegistryDatabase::Use()
 {
     const std::string& prefix = PrefixDir();
-    if (db != nullptr && prefix == openPrefix)
+    if (connection.IsOpen() && prefix == openPrefix)
         return RegistryError::Success;
     Close();
     return Open(prefix);
@@ -136,16 +134,9 @@ long RegistryDatabase::Open(const std::string& prefix)
 {
     DriveCDir();  // makes the prefix of a new machine
     std::string path = prefix + "/registry.sqlite3";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        Close();
-        return RegistryError::IoFailed;
-    }
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    // WAL: readers and one writer at a time across processes; NORMAL sync keeps
-    // every committed change across a killed process. Mapped pages and a 16 MB
-    // page cache keep a large registry in memory.
-    if (!Execute("PRAGMA journal_mode = WAL") || !Execute("PRAGMA synchronous = NORMAL") ||
-        !Execute("PRAGMA cache_size = -16384") || !Execute("PRAGMA mmap_size = 268435456")) {
+    // Mapped pages and a 16 MB page cache keep a large registry in memory.
+    if (!connection.Open(path, true) || !Execute("PRAGMA cache_size = -16384") ||
+        !Execute("PRAGMA mmap_size = 268435456")) {
         Close();
         return RegistryError::IoFailed;
     }
@@ -208,33 +199,19 @@ long RegistryDatabase::CreateSchema()
 
 void RegistryDatabase::Close()
 {
-    for (auto& entry : statements)
-        sqlite3_finalize(entry.second);
-    statements.clear();
-    if (db != nullptr)
-        sqlite3_close_v2(db);
-    db = nullptr;
+    connection.Close();
     openPrefix.clear();
     cache->Clear();
 }
 
 sqlite3_stmt* RegistryDatabase::Statement(const char* sql)
 {
-    auto found = statements.find(sql);
-    if (found != statements.end())
-        return found->second;
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    statements.emplace(sql, statement);
-    return statement;
+    return connection.Statement(sql);
 }
 
 bool RegistryDatabase::Execute(const char* sql)
 {
-    return !FaultInjected(HostCall::SqliteStep) && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return connection.Execute(sql);
 }
 
 // IMMEDIATE takes the write lock at once, so two writers queue on the busy
@@ -254,7 +231,7 @@ long RegistryDatabase::Commit()
 
 void RegistryDatabase::Rollback()
 {
-    if (!sqlite3_get_autocommit(db))
+    if (!sqlite3_get_autocommit(connection.Handle()))
         Execute("ROLLBACK");
 }
 
@@ -325,7 +302,7 @@ long RegistryDatabase::AddPath(KeyId parent, const std::vector<std::string>& nam
             insert.Bind(2, names[i]);
             insert.Bind(3, folded);
             error = insert.Step() == SQLITE_DONE ? RegistryError::Success : RegistryError::IoFailed;
-            key = sqlite3_last_insert_rowid(db);
+            key = sqlite3_last_insert_rowid(connection.Handle());
         }
     }
     return error;
@@ -384,14 +361,13 @@ long RegistryDatabase::DeleteKey(KeyId key)
 
 std::int64_t RegistryDatabase::DataVersion()
 {
-    Query query(Statement(SelectDataVersion));
-    return query.Step() == SQLITE_ROW ? query.Int(0) : -1;
+    return connection.DataVersion();
 }
 
 bool RegistryDatabase::CursorCurrent(const EnumCursor& cursor, std::int64_t dataVersion)
 {
     return cursor.valid && dataVersion != -1 && cursor.dataVersion == dataVersion &&
-           cursor.ownChanges == sqlite3_total_changes64(db);
+           cursor.ownChanges == sqlite3_total_changes64(connection.Handle());
 }
 
 void RegistryDatabase::StampCursor(EnumCursor& cursor, std::int64_t dataVersion, std::uint32_t index,
@@ -399,7 +375,7 @@ void RegistryDatabase::StampCursor(EnumCursor& cursor, std::int64_t dataVersion,
 {
     cursor.valid = dataVersion != -1;
     cursor.dataVersion = dataVersion;
-    cursor.ownChanges = sqlite3_total_changes64(db);
+    cursor.ownChanges = sqlite3_total_changes64(connection.Handle());
     cursor.index = index;
     cursor.folded = folded;
 }
@@ -408,7 +384,7 @@ void RegistryDatabase::StampCursor(EnumCursor& cursor, std::int64_t dataVersion,
 // locked once for all of them and they see the same state.
 RegistryDatabase::ReadScope::ReadScope(RegistryDatabase& owner) : owner(owner)
 {
-    if (sqlite3_get_autocommit(owner.db)) {
+    if (sqlite3_get_autocommit(owner.connection.Handle())) {
         Query begin(owner.Statement(BeginRead));
         began = begin.Step() == SQLITE_DONE;
     }
@@ -470,7 +446,7 @@ long RegistryDatabase::SetValue(KeyId key, const std::string& name, std::uint32_
     query.BindBlob(5, data, size);
     if (query.Step() != SQLITE_DONE)
         return RegistryError::IoFailed;
-    if (sqlite3_changes(db) == 0)
+    if (sqlite3_changes(connection.Handle()) == 0)
         return RegistryError::KeyDeleted;
     cache->Stored(key, folded, name, type, std::string(static_cast<const char*>(data), size));
     return RegistryError::Success;
@@ -532,7 +508,7 @@ long RegistryDatabase::DeleteValue(KeyId key, const std::string& name)
     query.Bind(2, folded);
     if (query.Step() != SQLITE_DONE)
         return RegistryError::IoFailed;
-    if (sqlite3_changes(db) != 0) {
+    if (sqlite3_changes(connection.Handle()) != 0) {
         cache->Deleted(key, folded);
         return RegistryError::Success;
     }

@@ -7,8 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "platform/posix/sqlite/SqliteConnection.h"
 
 // The stand-in registry's SQLite database, registry.sqlite3 in the prefix.
 //
@@ -119,11 +118,9 @@ private:
     };
 
     std::mutex mutex;
-    sqlite3* db = nullptr;
+    SqliteConnection connection{true};
     std::string openPrefix;
     std::uint64_t generation = 0;
-    // Prepared statements by the address of their SQL text (string literals).
-    std::unordered_map<const char*, sqlite3_stmt*> statements;
     std::unique_ptr<RegistryValueCache> cache;
 };
 
