@@ -456,10 +456,26 @@ bool ChooseFolder(HWND dialog, DWORD processId, const std::wstring& folder)
     const SIZE_T size = (folder.size() + 1) * sizeof(wchar_t);
     void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
     bool selected = false;
-    if (remote != nullptr && WriteProcessMemory(process, remote, folder.c_str(), size, nullptr)) {
-        DWORD_PTR result = 0;
-        selected = SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote),
-                                       SMTO_ABORTIFHUNG, kSendTimeout, &result) != 0;
+    HWND tree = FindWindowExW(dialog, nullptr, WC_TREEVIEWW, nullptr);
+    auto caret = [&] {
+        DWORD_PTR item = 0;
+        SendMessageTimeoutW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0, SMTO_ABORTIFHUNG, kSendTimeout, &item);
+        return item;
+    };
+    if (tree != nullptr && remote != nullptr && WriteProcessMemory(process, remote, folder.c_str(), size, nullptr)) {
+        // The dialog fills its tree after it shows: select again until the
+        // selection moves off the first one.
+        WaitUntil([&] { return caret() != 0; }, 5000);
+        const DWORD_PTR first = caret();
+        selected = WaitUntil(
+            [&] {
+                DWORD_PTR result = 0;
+                SendMessageTimeoutW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote),
+                                    SMTO_ABORTIFHUNG, kSendTimeout, &result);
+                Sleep(100);
+                return caret() != first;
+            },
+            5000);
     }
     if (selected) {
         Click(GetDlgItem(dialog, IDOK));
