@@ -14,3 +14,4 @@
 #include "platform/Shortcut.h"
 #include "platform/Machine.h"
 #include "platform/Module.h"
+#include "platform/LastError.h"

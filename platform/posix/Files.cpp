@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "platform/Folders.h"
+#include "platform/LastError.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/faults/FaultInjection.h"
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostEntry.h"
 #include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Failure.h"
 
 namespace platform {
 
@@ -43,33 +45,48 @@ std::FILE* FileOpen(const char* path, const char* mode)
 {
     int flags = mode != nullptr ? OpenFlags(mode) : -1;
     FolderEntry entry;
-    if (flags < 0 || !LocateEntry(path, entry))
+    if (flags < 0) {
+        Failed("FileOpen", path, WindowsError::InvalidParameter);
         return nullptr;
+    }
+    if (!LocateEntry(path, entry)) {
+        Failed("FileOpen", path, WindowsError::PathNotFound);
+        return nullptr;
+    }
     bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
-    if (!entry.exists && !writes)
+    if (!entry.exists && !writes) {
+        Failed("FileOpen", path, WindowsError::FileNotFound);
         return nullptr;  // nothing to read
+    }
     if (writes && entry.exists) {
         // Root writes through host modes; the machine keeps Windows' refusals.
         struct stat st;
         if (fstatat(entry.folderFd, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) {
             FileRecord record = RecordOf(entry.Host(), st.st_ino);
-            if (record.held || (record.attributes & AttrReadOnly))
+            if (record.held || (record.attributes & AttrReadOnly)) {
+                Failed("FileOpen", path, record.held ? WindowsError::SharingViolation : WindowsError::AccessDenied);
                 return nullptr;
+            }
         }
     }
     int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.name.c_str(), flags, 0666);
-    if (fd < 0)
+    if (fd < 0) {
+        FailedHost("FileOpen", path);
         return nullptr;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);  // Windows does not open a folder as a file
+        Failed("FileOpen", path, WindowsError::AccessDenied);
         return nullptr;
     }
     if (writes && !entry.exists)
         NoteCreatedEntry(entry);
     std::FILE* file = HostStream(fd, mode);
-    if (file == nullptr)
+    if (file == nullptr) {
+        FailedHost("FileOpen", path);
         close(fd);
+    }
     return file;
 }
 
@@ -77,18 +94,18 @@ bool FileDelete(const char* path)
 {
     std::string host;
     if (!ToHostPath(path, host))
-        return false;
+        return Failed("FileDelete", path, WindowsError::InvalidName);
     struct stat st, target;
-    if (lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
+    if (lstat(host.c_str(), &st) != 0)
+        return FailedMissing("FileDelete", path, host);
     // A link to a folder is a folder to DeleteFile: RemoveDirectory removes it.
-    if (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-        return false;
+    if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))
+        return Failed("FileDelete", path, WindowsError::AccessDenied);
     FileRecord record = RecordOf(host, st.st_ino);
     if (record.held || (record.attributes & AttrReadOnly))
-        return false;
+        return Failed("FileDelete", path, record.held ? WindowsError::SharingViolation : WindowsError::AccessDenied);
     if (unlink(host.c_str()) != 0)
-        return false;
+        return FailedHost("FileDelete", path);
     NoteRemoved(host);
     RecordDropped(host);
     return true;
@@ -100,16 +117,20 @@ bool FileReplace(const char* from, const char* to)
 {
     std::string hostFrom, hostTo;
     if (!ToHostPath(from, hostFrom) || !ToHostPath(to, hostTo))
-        return false;
+        return Failed("FileReplace", from, WindowsError::InvalidName);
     struct stat st;
-    if (lstat(hostFrom.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
+    if (lstat(hostFrom.c_str(), &st) != 0)
+        return FailedMissing("FileReplace", from, hostFrom);
+    if (S_ISDIR(st.st_mode))
+        return Failed("FileReplace", from, WindowsError::AccessDenied);
     if (lstat(hostTo.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || RecordOf(hostTo, st.st_ino).held)
-            return false;
+        if (S_ISDIR(st.st_mode))
+            return Failed("FileReplace", to, WindowsError::AccessDenied);
+        if (RecordOf(hostTo, st.st_ino).held)
+            return Failed("FileReplace", to, WindowsError::SharingViolation);
     }
     if (FaultInjected(HostCall::Rename) || std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
-        return false;
+        return FailedHost("FileReplace", to);
     NoteRemoved(hostFrom);
     NoteCreated(hostTo);
     RecordMoved(hostFrom, hostTo);

@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/LastError.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include "platform/posix/faults/FaultInjection.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/files/HostCopy.h"
+#include "platform/posix/machine/Failure.h"
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostEntry.h"
 #include "platform/posix/paths/HostPath.h"
@@ -37,14 +40,22 @@ int OpenExistingTarget(const std::string& host, const struct stat& source)
     if (out < 0)
         return -1;
     struct stat target;
-    bool refused = fstat(out, &target) != 0 || !S_ISREG(target.st_mode) ||
-                   (target.st_ino == source.st_ino && target.st_dev == source.st_dev);
-    if (!refused) {
+    int refusal = 0;
+    if (fstat(out, &target) != 0)
+        refusal = errno;
+    else if (!S_ISREG(target.st_mode))
+        refusal = EISDIR;
+    else if (target.st_ino == source.st_ino && target.st_dev == source.st_dev)
+        refusal = EBUSY;  // copied onto itself: the source is open
+    if (refusal == 0) {
         FileRecord record = RecordOf(host, target.st_ino);
-        refused = record.held || (record.attributes & AttrReadOnly);
+        refusal = record.held ? EBUSY : (record.attributes & AttrReadOnly) ? EACCES : 0;
     }
-    if (refused || ftruncate(out, 0) != 0) {
+    if (refusal == 0 && ftruncate(out, 0) != 0)
+        refusal = errno;
+    if (refusal != 0) {
         close(out);
+        errno = refusal;
         return -1;
     }
     return out;
@@ -55,11 +66,19 @@ int OpenExistingTarget(const std::string& host, const struct stat& source)
 bool FolderCreate(const char* path)
 {
     WinPath win;
-    if (!ParseWinPath(path, win) || win.parts.empty())
-        return false;  // a drive root always exists
+    if (!ParseWinPath(path, win))
+        return Failed("FolderCreate", path, WindowsError::InvalidName);
+    if (win.parts.empty())
+        return Failed("FolderCreate", path, WindowsError::AlreadyExists);  // a drive root always exists
     std::string host = ToHostPath(win);
-    if (mkdir(host.c_str(), 0777) != 0)
-        return false;
+    if (mkdir(host.c_str(), 0777) != 0) {
+        const int error = errno;
+        return Failed("FolderCreate", path,
+                      error == EEXIST ? WindowsError::AlreadyExists
+                      : error == ENOENT ? WindowsError::PathNotFound
+                                        : WindowsErrorOf(error),
+                      error);
+    }
     NoteCreated(host);
     return true;
 }
@@ -67,23 +86,30 @@ bool FolderCreate(const char* path)
 bool FolderRemove(const char* path)
 {
     WinPath win;
-    if (!ParseWinPath(path, win) || win.parts.empty())
-        return false;
+    if (!ParseWinPath(path, win))
+        return Failed("FolderRemove", path, WindowsError::InvalidName);
+    if (win.parts.empty())
+        return Failed("FolderRemove", path, WindowsError::AccessDenied);
     // The process holds its current folder, so Windows will not remove it.
     if (SameFolder(win, CurrentDir()))
-        return false;
+        return Failed("FolderRemove", path, WindowsError::SharingViolation);
     std::string host = ToHostPath(win);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0)
-        return false;
+        return FailedMissing("FolderRemove", path, host);
     if (S_ISLNK(st.st_mode)) {
         // A link to a folder is removed itself, as RemoveDirectory removes a
         // junction without touching what it points to.
         struct stat target;
-        if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode) || unlink(host.c_str()) != 0)
-            return false;
-    } else if (!S_ISDIR(st.st_mode) || rmdir(host.c_str()) != 0) {
-        return false;
+        if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return Failed("FolderRemove", path, WindowsError::Directory);
+        if (unlink(host.c_str()) != 0)
+            return FailedHost("FolderRemove", path);
+    } else if (!S_ISDIR(st.st_mode)) {
+        return Failed("FolderRemove", path, WindowsError::Directory);
+    } else if (rmdir(host.c_str()) != 0) {
+        return errno == ENOTEMPTY || errno == EEXIST ? Failed("FolderRemove", path, WindowsError::DirNotEmpty, errno)
+                                                     : FailedHost("FolderRemove", path);
     }
     NoteRemoved(host);
     RecordDropped(host);
@@ -99,10 +125,13 @@ bool CurrentFolderSet(const char* path)
 {
     WinPath win;
     if (!ParseWinPath(path, win))
-        return false;
+        return Failed("CurrentFolderSet", path, WindowsError::InvalidName);
     struct stat st;
-    if (stat(ToHostPath(win).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return false;
+    std::string host = ToHostPath(win);
+    if (stat(host.c_str(), &st) != 0)
+        return FailedMissing("CurrentFolderSet", path, host);
+    if (!S_ISDIR(st.st_mode))
+        return Failed("CurrentFolderSet", path, WindowsError::Directory);
     SetCurrentDirPath(win);
     return true;
 }
@@ -112,11 +141,11 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
     std::string hostFrom, hostTo;
     int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
     if (in < 0)
-        return false;
+        return errno == ENOENT ? FailedMissing("FileCopy", from, hostFrom) : FailedHost("FileCopy", from);
     struct stat source;
     if (fstat(in, &source) != 0 || !S_ISREG(source.st_mode)) {
         close(in);
-        return false;
+        return Failed("FileCopy", from, WindowsError::AccessDenied);
     }
     // A new target is made exclusively; only an existing one is looked at
     // before it is emptied. Windows keeps read-only in the machine's records,
@@ -126,14 +155,18 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
     if (exists && !failIfExists)
         out = OpenExistingTarget(hostTo, source);
     if (out < 0) {
+        const int error = errno;
         close(in);
-        return false;
+        if (error == ENOENT)
+            return FailedMissing("FileCopy", to, hostTo);
+        return Failed("FileCopy", to, error == EEXIST ? WindowsError::FileExists : WindowsErrorOf(error), error);
     }
     bool ok = CopyContent(in, out, source.st_size, source.st_dev) && !FaultInjected(HostCall::Copy);
     if (ok) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         ok = futimens(out, times) == 0;
     }
+    int error = ok ? 0 : errno;
     struct stat made {};
     FileRecord sourceRecord;
     if (ok && !exists) {
@@ -142,11 +175,13 @@ bool FileCopy(const char* from, const char* to, bool failIfExists)
             ok = fstat(out, &made) == 0;
     }
     close(in);
-    ok = close(out) == 0 && !FaultInjected(HostCall::Close) && ok;
-    if (!ok) {
+    const bool closed = close(out) == 0 && !FaultInjected(HostCall::Close);
+    if (ok && !closed)
+        error = errno;
+    if (!ok || !closed) {
         if (!exists && unlink(hostTo.c_str()) == 0)  // no half-made copy stays behind
             NoteRemoved(hostTo);
-        return false;
+        return Failed("FileCopy", to, error != 0 ? WindowsErrorOf(error) : WindowsError::GenFailure, error);
     }
     // A new copy takes the source's attributes; it is not in use.
     if (!exists && sourceRecord.attributes != 0)
@@ -158,14 +193,21 @@ uint32_t FileAttributesGet(const char* path)
 {
     std::string host;
     HostLookup lookup;
-    if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing)
+    if (!ToHostPath(path, host, &lookup)) {
+        Failed("FileAttributesGet", path, WindowsError::InvalidName);
         return AttrInvalid;
+    }
     struct stat st = lookup.st;
-    if (lookup.state != HostLookup::Exists && lstat(host.c_str(), &st) != 0)
+    if (lookup.state == HostLookup::Missing ||
+        (lookup.state != HostLookup::Exists && lstat(host.c_str(), &st) != 0)) {
+        FailedMissing("FileAttributesGet", path, host);
         return AttrInvalid;
+    }
     bool link = S_ISLNK(st.st_mode);
-    if (link && stat(host.c_str(), &st) != 0)
+    if (link && stat(host.c_str(), &st) != 0) {
+        Failed("FileAttributesGet", path, WindowsError::FileNotFound);
         return AttrInvalid;  // a dangling link names nothing
+    }
     return WindowsAttributes(S_ISDIR(st.st_mode), RecordOf(host, st.st_ino), link);
 }
 
