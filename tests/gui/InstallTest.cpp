@@ -67,12 +67,7 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
     HWND memo = run.Control(status, L"DetailMemo");
     EXPECT_TRUE(IsWindowEnabled(memo));
     const std::wstring messages = TextOf(memo);
-    // Open finding, outside the installer: under another ANSI code page the
-    // sample's own end command (sample.exe --check with Japanese file names
-    // in its narrow argv) cannot open its files and the install reports it.
-    const bool japaneseCodePage = GetACP() == 932;
-    if (japaneseCodePage)
-        EXPECT_EQ(messages.find(L"エラー:"), std::wstring::npos) << Utf8(messages);
+    EXPECT_EQ(messages.find(L"エラー:"), std::wstring::npos) << Utf8(messages);
     EXPECT_EQ(FocusIn(status), button);
     PressKeyInFocus(status, VK_RETURN);
     ASSERT_TRUE(run.WaitExit()) << "Enter on the end state closes the program";
@@ -89,9 +84,9 @@ TEST(Install, SampleThroughTheWindowsThenUninstall)
     const std::wstring group = SpecialFolder(CSIDL_PROGRAMS) + L"\\Tavrinサンプル";
     EXPECT_TRUE(Exists(group + L"\\Tavrinサンプル.lnk"));
     EXPECT_TRUE(Exists(group + L"\\はじめにお読みください.lnk"));
-    // Open finding: under another ANSI code page the links' targets read back
-    // with '?' in place of the Japanese characters.
-    if (japaneseCodePage) {
+    // Wine's shell link object keeps a target's names in the ANSI code page:
+    // under another one they read back with '?' (Windows keeps them whole).
+    if (GetACP() == 932) {
         EXPECT_EQ(ShortcutTarget(group + L"\\Tavrinサンプル.lnk"), target + L"\\sample.exe");
         EXPECT_EQ(ShortcutTarget(group + L"\\はじめにお読みください.lnk"), target + L"\\はじめにお読みください.txt");
         EXPECT_EQ(ShortcutTarget(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk"), target + L"\\sample.exe");

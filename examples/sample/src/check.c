@@ -2,10 +2,13 @@
    file is in the package folder (the current folder while it runs). */
 #include <stdio.h>
 
+#include "arguments.h"
+
 int main(int argc, char** argv)
 {
+    ArgumentsInit(argc, argv);
     for (int i = 1; i < argc; ++i) {
-        FILE* file = fopen(argv[i], "rb");
+        FILE* file = OpenArgument(i, "rb");
         if (file == NULL)
             return 1;
         fclose(file);

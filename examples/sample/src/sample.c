@@ -6,10 +6,12 @@
 #include <stdio.h>
 #include <string.h>
 
-static int FirstLine(const char* path)
+#include "arguments.h"
+
+static int FirstLine(int index, const char* path)
 {
     char line[512];
-    FILE* file = fopen(path, "rb");
+    FILE* file = OpenArgument(index, "rb");
     if (file == NULL) {
         fprintf(stderr, "sample: cannot open %s\n", path);
         return 1;
@@ -22,9 +24,10 @@ static int FirstLine(const char* path)
 
 int main(int argc, char** argv)
 {
+    ArgumentsInit(argc, argv);
     if (argc > 1 && strcmp(argv[1], "--check") == 0) {
         for (int i = 2; i < argc; ++i) {
-            FILE* file = fopen(argv[i], "rb");
+            FILE* file = OpenArgument(i, "rb");
             if (file == NULL)
                 return 1;
             fclose(file);
@@ -34,7 +37,7 @@ int main(int argc, char** argv)
     if (argc > 1 && strcmp(argv[1], "--goodbye") == 0)
         return 0;
     if (argc > 2 && (strcmp(argv[2], "--open") == 0 || strcmp(argv[2], "--print") == 0))
-        return FirstLine(argv[1]);  /* the verbs' command line: "sample.exe" "%1" --open */
+        return FirstLine(1, argv[1]);  /* the verbs' command line: "sample.exe" "%1" --open */
     puts("Tavrin sample 1.0: installed and running.");
     return 0;
 }
