@@ -201,11 +201,18 @@ bool MachineFolders::LinkOnTheWay(const char* path, bool withLast) const
             trusted = i + 1;
     }
     std::string prefix = parsed.kind == PathParts::Drive ? std::string{parsed.drive, ':'} : std::string("\\");
+    key = prefix;
     for (std::size_t i = 0; i < last; ++i) {
         prefix += '\\';
         prefix += parsed.parts[i];
-        if (i >= trusted && IsLink(prefix.c_str()))
+        key += '\\';
+        key += ComparableName(parsed.parts[i]);
+        // A folder found free of links once in this run is not looked at again.
+        if (i < trusted || linkFree.count(key) != 0)
+            continue;
+        if (IsLink(prefix.c_str()))
             return true;
+        linkFree.insert(key);
     }
     return false;
 }

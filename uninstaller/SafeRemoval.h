@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/FDirectory.h"
@@ -35,7 +36,9 @@ public:
     // withLast) below the deepest of these folders that holds it. The
     // machine's own folders and what leads to them are the machine's business
     // (Wine, for one, links the desktop to the user's home folder); a link
-    // below them was planted by someone.
+    // below them was planted by someone. A folder found to be no link is
+    // remembered for the life of this object (one removal run), so the files
+    // of one folder cost one look at it.
     bool LinkOnTheWay(const char* path, bool withLast) const;
 
     static constexpr const char* UninstallerName = "_tavrinuninst0644.exe";
@@ -44,6 +47,7 @@ private:
     std::vector<std::string> folders;  // in the form Contains compares
     std::vector<std::string> programs; // likewise
     std::string uninstaller;           // likewise; empty when the Windows folder is unknown
+    mutable std::unordered_set<std::string> linkFree;  // folders seen to be no link, likewise
 };
 
 // A path of the record as the system will resolve it (ResolveWindowsPath),

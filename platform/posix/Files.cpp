@@ -49,11 +49,12 @@ std::FILE* FileOpen(const char* path, const char* mode)
         Failed("FileOpen", path, WindowsError::InvalidParameter);
         return nullptr;
     }
-    if (!LocateEntry(path, entry)) {
+    const bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
+    const bool creates = (flags & O_CREAT) != 0;
+    if (!LocateEntry(path, entry, creates)) {
         Failed("FileOpen", path, WindowsError::PathNotFound);
         return nullptr;
     }
-    bool writes = (flags & (O_WRONLY | O_RDWR)) != 0;
     if (!entry.exists && !writes) {
         Failed("FileOpen", path, WindowsError::FileNotFound);
         return nullptr;  // nothing to read
@@ -61,7 +62,7 @@ std::FILE* FileOpen(const char* path, const char* mode)
     if (writes && entry.exists) {
         // Root writes through host modes; the machine keeps Windows' refusals.
         struct stat st;
-        if (fstatat(entry.folderFd, entry.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) {
+        if (fstatat(entry.folderFd, entry.At().c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) {
             FileRecord record = RecordOf(entry.Host(), st.st_ino);
             if (record.held || (record.attributes & AttrReadOnly)) {
                 Failed("FileOpen", path, record.held ? WindowsError::SharingViolation : WindowsError::AccessDenied);
@@ -69,7 +70,7 @@ std::FILE* FileOpen(const char* path, const char* mode)
             }
         }
     }
-    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.name.c_str(), flags, 0666);
+    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags, 0666);
     if (fd < 0) {
         FailedHost("FileOpen", path);
         return nullptr;
@@ -93,10 +94,12 @@ std::FILE* FileOpen(const char* path, const char* mode)
 bool FileDelete(const char* path)
 {
     std::string host;
-    if (!ToHostPath(path, host))
+    HostLookup lookup;
+    if (!ToHostPath(path, host, &lookup))
         return Failed("FileDelete", path, WindowsError::InvalidName);
-    struct stat st, target;
-    if (lstat(host.c_str(), &st) != 0)
+    // The lookup has mostly looked at the entry already.
+    struct stat st = lookup.st, target;
+    if (lookup.state == HostLookup::Missing || (lookup.state != HostLookup::Exists && lstat(host.c_str(), &st) != 0))
         return FailedMissing("FileDelete", path, host);
     // A link to a folder is a folder to DeleteFile: RemoveDirectory removes it.
     if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)))

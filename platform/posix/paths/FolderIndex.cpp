@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/posix/paths/HostPath.h"
+#include "platform/posix/paths/KeptFolders.h"
 
 namespace platform::posix {
 namespace {
@@ -26,10 +27,23 @@ bool SameStamp(const struct stat& st, const FolderIndex& index)
            st.st_mtim.tv_nsec == index.mtime.tv_nsec;
 }
 
+bool Indexed(const std::string& folder)
+{
+    std::lock_guard<std::mutex> hold(indexLock);
+    return folderIndex.count(folder) != 0;
+}
+
 }  // namespace
 
 std::string FindIgnoringCase(const std::string& folder, const struct stat& st, const std::string& name)
 {
+    // A folder this thread keeps has its names current without a listing.
+    if (KeptFolderUse(folder, false)) {
+        bool known;
+        std::string kept = KeptFolderName(folder, name, known);
+        if (known)
+            return kept;
+    }
     std::lock_guard<std::mutex> hold(indexLock);
     FolderIndex& index = folderIndex[folder];
     if (!SameStamp(st, index)) {
@@ -68,6 +82,9 @@ void NoteCreated(const std::string& host)
 {
     std::string folder, name;
     SplitHost(host, folder, name);
+    KeptFolderCreated(folder, name);
+    if (!Indexed(folder))
+        return;  // listed afresh when first asked about
     struct stat st;
     if (stat(folder.c_str(), &st) == 0)
         NoteCreatedIn(folder, st, name);
@@ -77,6 +94,9 @@ void NoteRemoved(const std::string& host)
 {
     std::string folder, name;
     SplitHost(host, folder, name);
+    KeptFolderRemoved(folder, name);
+    if (!Indexed(folder))
+        return;  // listed afresh when first asked about
     struct stat st;
     if (stat(folder.c_str(), &st) != 0)
         return;

@@ -9,6 +9,7 @@
 #include "platform/posix/faults/FaultInjection.h"
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostPath.h"
+#include "platform/posix/paths/KeptFolders.h"
 
 namespace platform::posix {
 
@@ -38,11 +39,11 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
 
 FolderEntry::~FolderEntry()
 {
-    if (folderFd >= 0)
+    if (folderFd >= 0 && !kept)
         close(folderFd);
 }
 
-bool LocateEntry(const char* path, FolderEntry& entry)
+bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
 {
     std::string whole;
     size_t nameAt = 0;
@@ -52,6 +53,18 @@ bool LocateEntry(const char* path, FolderEntry& entry)
     if (plain > 0 && nameAt > 0) {
         entry.folder = whole.substr(0, nameAt - 1);
         entry.name = whole.substr(nameAt);
+        if (KeptFolderUse(entry.folder, keep)) {
+            entry.folderFd = AT_FDCWD;
+            entry.kept = true;
+            bool known;
+            std::string onDisk = KeptFolderName(entry.folder, entry.name, known);
+            if (!onDisk.empty()) {
+                entry.name = std::move(onDisk);
+                struct stat st;
+                entry.exists = lstat(entry.Host().c_str(), &st) == 0;
+            }
+            return true;
+        }
         entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
     if (entry.folderFd < 0) {
@@ -82,6 +95,10 @@ bool LocateEntry(const char* path, FolderEntry& entry)
 
 void NoteCreatedEntry(const FolderEntry& entry)
 {
+    if (entry.kept) {
+        KeptFolderCreated(entry.folder, entry.name);
+        return;
+    }
     struct stat st;
     if (fstat(entry.folderFd, &st) == 0)
         NoteCreatedIn(entry.folder, st, entry.name);
@@ -90,7 +107,7 @@ void NoteCreatedEntry(const FolderEntry& entry)
 int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
 {
     FolderEntry entry;
-    if (!LocateEntry(path, entry)) {
+    if (!LocateEntry(path, entry, true)) {
         errno = ENOENT;
         return -1;
     }
@@ -101,7 +118,7 @@ int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
     }
     int fd = FaultInjected(HostCall::Open)
                  ? -1
-                 : openat(entry.folderFd, entry.name.c_str(), flags | O_CREAT | O_EXCL, mode);
+                 : openat(entry.folderFd, entry.At().c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
         NoteCreatedEntry(entry);
     return fd;

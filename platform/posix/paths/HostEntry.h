@@ -19,16 +19,21 @@ struct FolderEntry {
     FolderEntry& operator=(const FolderEntry&) = delete;
 
     std::string Host() const { return folder + "/" + name; }
+    // The entry's name for the *at calls relative to folderFd.
+    std::string At() const { return kept ? Host() : name; }
 
-    int folderFd = -1;
+    int folderFd = -1;   // AT_FDCWD for a kept folder (KeptFolders.h)
+    bool kept = false;
     std::string folder;  // host path of the folder
     std::string name;    // the entry's name on disk when it exists, else as given
     bool exists = false;
 };
 // Fills entry for a path that names something inside a folder (not a drive
 // root). False when the path is bad or the folder does not exist. The entry
-// is matched ignoring case: as spelled first, then through the folder index.
-bool LocateEntry(const char* path, FolderEntry& entry);
+// is matched ignoring case: through the kept folder's names when its folder is
+// kept, else as spelled first, then through the folder index. With keep, a
+// folder that is to have files made in it is kept from now on.
+bool LocateEntry(const char* path, FolderEntry& entry, bool keep = false);
 // Tells the folder index of a name made in the entry's folder.
 void NoteCreatedEntry(const FolderEntry& entry);
 
