@@ -24,12 +24,14 @@ bool FFile::Open(const char* path, const char* mode)
 
 bool FFile::Close()
 {
+    bool closed = true;
     if (stream != nullptr) {
-        std::fclose(stream);
+        // A write error may show only now, when the last buffer goes out.
+        closed = std::fclose(stream) == 0;
         stream = nullptr;
         path.Assign("");
     }
-    return true;
+    return closed;
 }
 
 bool FFile::Flush()

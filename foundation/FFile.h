@@ -13,7 +13,8 @@ public:
 
     // Closes any open file first. On failure the object stays closed.
     bool Open(const char* path, const char* mode);
-    // Always true.
+    // True unless closing reported an error (a write that failed only as the
+    // last buffer went out); closed either way.
     bool Close();
     // The path of the open file; empty while closed.
     const char* Path() const { return path.Text(); }

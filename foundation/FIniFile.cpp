@@ -60,9 +60,12 @@ void TrimTrailingBlanks(FString& text)
         text.KeepBefore(text.Length() - n);
 }
 
-bool NeedsQuotes(const FString& value)
+// Quoted also: a value holding a CR, which the line's end would lose, and one
+// that would make "[key=value]" read back as a section header.
+bool NeedsQuotes(const FString& key, const FString& value)
 {
-    return value.Find(' ') >= 0 || value.Find('"') >= 0 || value.Find(';') >= 0 || value.Find('=') >= 0;
+    return value.Find(' ') >= 0 || value.Find('"') >= 0 || value.Find(';') >= 0 || value.Find('=') >= 0 ||
+           value.Find('\r') >= 0 || (key.FirstChar() == '[' && value.LastByte() == ']');
 }
 
 // Whether text points into the block of s, so that assigning it to s would read
@@ -225,8 +228,8 @@ bool FIniFile::Save()
     if (!file.Open(temp.c_str(), "wb"))
         return false;
     // The flush reports a failed write of the stream's last buffer.
-    const bool written = WriteSections(file) && file.Flush();
-    file.Close();
+    bool written = WriteSections(file) && file.Flush();
+    written = file.Close() && written;
     if (!written || !platform::FileReplace(temp.c_str(), path.Text())) {
         RemoveFile(temp.c_str());
         return false;
@@ -272,7 +275,7 @@ bool FIniFile::WriteSections(FFile& file)
             if (entry->key.Length() == 0) {
                 ok = file.WriteString(entry->value.Text(), true);
             } else {
-                const bool quoted = NeedsQuotes(entry->value);
+                const bool quoted = NeedsQuotes(entry->key, entry->value);
                 ok = file.WriteString(entry->key.Text(), false) &&
                      file.WriteString(quoted ? "=\"" : "=", false) &&
                      file.WriteString(entry->value.Text(), false) &&

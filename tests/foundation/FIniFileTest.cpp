@@ -97,6 +97,27 @@ TEST_F(FIniFileTest, ValuesWithSpecialCharactersAreQuotedAndReadBackUnchanged)
     }
 }
 
+TEST_F(FIniFileTest, EntriesThatWouldReadBackAsSomethingElseAreQuoted)
+{
+    // A value ending in CR would lose it to the line's end; "[" = "]" would be
+    // written as "[=]", a section header.
+    const std::pair<const char*, const char*> entries[] = {{"k", "x\r"}, {"k", "a\rb"}, {"[", "]"}, {"[a", "b]"}};
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.first);
+        {
+            FIniFile ini(path.c_str());
+            ini.SelectSection("S");
+            ini.WriteString(entry.first, entry.second);
+            ini.WriteString("after", "kept");
+        }
+        FIniFile ini(path.c_str());
+        ini.SelectSection("S");
+        EXPECT_STREQ(ini.ReadString(entry.first, nullptr), entry.second);
+        EXPECT_STREQ(ini.ReadString("after", nullptr), "kept");
+        ASSERT_TRUE(RemoveFile(path.c_str()));
+    }
+}
+
 TEST_F(FIniFileTest, SectionsMatchExactlyAndKeysIgnoringCase)
 {
     ASSERT_TRUE(WriteBytes(path, "[Setup]\r\nTitle=x\r\ntitle=y\r\n;note\r\n\r\n[Other]\r\n"));

@@ -45,6 +45,7 @@ TEST_F(FaultInjection, AFailedRecordSaveKeepsTheOldRecordAndLeavesNoTemporaryFil
         {"disk full on create", HostCall::Open, 1, ENOSPC},
         {"disk full on write", HostCall::Write, 1, ENOSPC},
         {"rename refused", HostCall::Rename, 1, EIO},
+        {"write error seen only at close", HostCall::Close, 1, EIO},
     };
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
