@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/RegistryNameCopy.h"
 #include "platform/posix/paths/Encoding.h"
 #include "platform/posix/registry/RegistryDatabase.h"
 #include "platform/posix/registry/RegistryHandles.h"
@@ -169,6 +170,20 @@ long Resolve(RegistryKey key, Target& target)
     return RegistryError::Success;
 }
 
+// Runs body with the store's mutex held and key resolved, or gives the
+// resolution's error. Every primitive on an open key goes through here.
+template <class Body>
+long WithKey(RegistryKey key, Body body)
+{
+    RegistryDatabase& db = RegistryDatabase::Instance();
+    std::lock_guard<std::mutex> hold(db.Mutex());
+    Target target;
+    long error = Resolve(key, target);
+    if (error != RegistryError::Success)
+        return error;
+    return body(db, target);
+}
+
 long NewHandle(KeyId id, RegistryKey* result)
 {
     KeyObject* object = new (std::nothrow) KeyObject;
@@ -193,11 +208,7 @@ long GiveName(const std::string& utf8, char* name, std::uint32_t* nameSize)
     std::string cp932;
     if (!posix::Utf8ToCp932(utf8, cp932))
         return RegistryError::IoFailed;
-    if (cp932.size() + 1 > *nameSize)
-        return RegistryError::MoreData;
-    std::memcpy(name, cp932.c_str(), cp932.size() + 1);
-    *nameSize = static_cast<std::uint32_t>(cp932.size());
-    return RegistryError::Success;
+    return RegistryNameCopy(cp932, name, nameSize);
 }
 
 long OpenPath(RegistryKey parent, const char* subKey, RegistryKey* result, bool create)
@@ -205,17 +216,13 @@ long OpenPath(RegistryKey parent, const char* subKey, RegistryKey* result, bool 
     if (result == nullptr)
         return RegistryError::InvalidParameter;
     *result = RegistryKey{};
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(parent, target);
-    if (error != RegistryError::Success)
-        return error;
-    KeyId id;
-    error = FindKey(target.id, subKey, create, id);
-    if (error != RegistryError::Success)
-        return error;
-    return NewHandle(id, result);
+    return WithKey(parent, [&](RegistryDatabase&, Target& target) -> long {
+        KeyId id;
+        long error = FindKey(target.id, subKey, create, id);
+        if (error != RegistryError::Success)
+            return error;
+        return NewHandle(id, result);
+    });
 }
 
 }  // namespace
@@ -260,37 +267,29 @@ long RegistryKeyDelete(RegistryKey parent, const char* subKey)
         return error;
     if (names.empty() && IsRoot(parent))
         return RegistryError::AccessDenied;
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    error = Resolve(parent, target);
-    if (error != RegistryError::Success)
+    return WithKey(parent, [&](RegistryDatabase& db, Target& target) -> long {
+        KeyId id;
+        error = db.FindPath(target.id, names, id);
+        if (error == RegistryError::Success)
+            error = db.DeleteKey(id);
+        // Gone between the lookup and the delete: another process deleted it.
+        if (error == RegistryError::KeyDeleted && !names.empty())
+            error = RegistryError::FileNotFound;
         return error;
-    KeyId id;
-    error = db.FindPath(target.id, names, id);
-    if (error == RegistryError::Success)
-        error = db.DeleteKey(id);
-    // Gone between the lookup and the delete: another process deleted it.
-    if (error == RegistryError::KeyDeleted && !names.empty())
-        error = RegistryError::FileNotFound;
-    return error;
+    });
 }
 
 long RegistryKeyEnum(RegistryKey key, std::uint32_t index, char* name, std::uint32_t* nameSize)
 {
     if (name == nullptr || nameSize == nullptr)
         return RegistryError::InvalidParameter;
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(key, target);
-    if (error != RegistryError::Success)
-        return error;
-    std::string found;
-    error = db.SubKeyAt(target.id, index, *target.subKeys, found);
-    if (error != RegistryError::Success)
-        return error;
-    return GiveName(found, name, nameSize);
+    return WithKey(key, [&](RegistryDatabase& db, Target& target) -> long {
+        std::string found;
+        long error = db.SubKeyAt(target.id, index, *target.subKeys, found);
+        if (error != RegistryError::Success)
+            return error;
+        return GiveName(found, name, nameSize);
+    });
 }
 
 long RegistryValueSet(RegistryKey key, const char* name, std::uint32_t type, const void* data,
@@ -309,13 +308,9 @@ long RegistryValueSet(RegistryKey key, const char* name, std::uint32_t type, con
         data = terminated.data();
         size = static_cast<std::uint32_t>(terminated.size());
     }
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(key, target);
-    if (error != RegistryError::Success)
-        return error;
-    return db.SetValue(target.id, utf8Name, type, data, size);
+    return WithKey(key, [&](RegistryDatabase& db, Target& target) -> long {
+        return db.SetValue(target.id, utf8Name, type, data, size);
+    });
 }
 
 long RegistryValueQuery(RegistryKey key, const char* name, std::uint32_t* type, void* data,
@@ -326,26 +321,22 @@ long RegistryValueQuery(RegistryKey key, const char* name, std::uint32_t* type, 
     std::string utf8Name;
     if (!posix::ValueNameToUtf8(name, utf8Name))
         return RegistryError::FileNotFound;  // no stored value has such a name
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(key, target);
-    if (error != RegistryError::Success)
-        return error;
-    StoredValue value;
-    error = db.GetValue(target.id, utf8Name, value);
-    if (error != RegistryError::Success)
-        return error;
-    if (type != nullptr)
-        *type = value.type;
-    if (size == nullptr)
-        return RegistryError::Success;
-    std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
-    bool fits = data == nullptr || stored <= *size;
-    if (data != nullptr && fits)
-        std::memcpy(data, value.data.data(), stored);
-    *size = stored;
-    return fits ? RegistryError::Success : RegistryError::MoreData;
+    return WithKey(key, [&](RegistryDatabase& db, Target& target) -> long {
+        StoredValue value;
+        long error = db.GetValue(target.id, utf8Name, value);
+        if (error != RegistryError::Success)
+            return error;
+        if (type != nullptr)
+            *type = value.type;
+        if (size == nullptr)
+            return RegistryError::Success;
+        std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
+        bool fits = data == nullptr || stored <= *size;
+        if (data != nullptr && fits)
+            std::memcpy(data, value.data.data(), stored);
+        *size = stored;
+        return fits ? RegistryError::Success : RegistryError::MoreData;
+    });
 }
 
 long RegistryValueDelete(RegistryKey key, const char* name)
@@ -353,13 +344,9 @@ long RegistryValueDelete(RegistryKey key, const char* name)
     std::string utf8Name;
     if (!posix::ValueNameToUtf8(name, utf8Name))
         return RegistryError::FileNotFound;
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(key, target);
-    if (error != RegistryError::Success)
-        return error;
-    return db.DeleteValue(target.id, utf8Name);
+    return WithKey(key, [&](RegistryDatabase& db, Target& target) -> long {
+        return db.DeleteValue(target.id, utf8Name);
+    });
 }
 
 long RegistryValueEnum(RegistryKey key, std::uint32_t index, char* name, std::uint32_t* nameSize,
@@ -367,31 +354,27 @@ long RegistryValueEnum(RegistryKey key, std::uint32_t index, char* name, std::ui
 {
     if (name == nullptr || nameSize == nullptr || (data != nullptr && dataSize == nullptr))
         return RegistryError::InvalidParameter;
-    RegistryDatabase& db = RegistryDatabase::Instance();
-    std::lock_guard<std::mutex> hold(db.Mutex());
-    Target target;
-    long error = Resolve(key, target);
-    if (error != RegistryError::Success)
-        return error;
-    StoredValue value;
-    error = db.ValueAt(target.id, index, *target.values, value);
-    if (error != RegistryError::Success)
-        return error;
-    std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
-    if (type != nullptr)
-        *type = value.type;
-    if (data != nullptr && stored > *dataSize) {
-        *dataSize = stored;
-        return RegistryError::MoreData;
-    }
-    error = GiveName(value.name, name, nameSize);
-    if (error != RegistryError::Success)
-        return error;
-    if (data != nullptr)
-        std::memcpy(data, value.data.data(), stored);
-    if (dataSize != nullptr)
-        *dataSize = stored;
-    return RegistryError::Success;
+    return WithKey(key, [&](RegistryDatabase& db, Target& target) -> long {
+        StoredValue value;
+        long error = db.ValueAt(target.id, index, *target.values, value);
+        if (error != RegistryError::Success)
+            return error;
+        std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
+        if (type != nullptr)
+            *type = value.type;
+        if (data != nullptr && stored > *dataSize) {
+            *dataSize = stored;
+            return RegistryError::MoreData;
+        }
+        error = GiveName(value.name, name, nameSize);
+        if (error != RegistryError::Success)
+            return error;
+        if (data != nullptr)
+            std::memcpy(data, value.data.data(), stored);
+        if (dataSize != nullptr)
+            *dataSize = stored;
+        return RegistryError::Success;
+    });
 }
 
 }  // namespace platform

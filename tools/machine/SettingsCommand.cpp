@@ -13,31 +13,9 @@ namespace {
 
 using platform::posix::MachineSettings;
 
-bool ParseFlag(const std::string& text, bool& flag)
-{
-    if (text == "yes" || text == "true" || text == "1")
-        flag = true;
-    else if (text == "no" || text == "false" || text == "0")
-        flag = false;
-    else
-        return false;
-    return true;
-}
-
-bool ParseNumber(const std::string& text, unsigned& number)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    number = static_cast<unsigned>(std::strtoul(text.c_str(), nullptr, 10));
-    return true;
-}
-
-bool ParseVersion(const std::string& text, unsigned& major, unsigned& minor)
-{
-    size_t dot = text.find('.');
-    return dot != std::string::npos && ParseNumber(text.substr(0, dot), major) &&
-           ParseNumber(text.substr(dot + 1), minor);
-}
+using platform::posix::SettingsFlagParse;
+using platform::posix::SettingsNumberParse;
+using platform::posix::SettingsVersionParse;
 
 // A setting the command line may change: its name in the settings file, what
 // its value looks like, and how it is stored.
@@ -47,13 +25,13 @@ struct Setting {
     bool (*apply)(MachineSettings& settings, const std::string& value);
 };
 
-bool SetNtFamily(MachineSettings& s, const std::string& v) { return ParseFlag(v, s.ntFamily); }
-bool SetVersion(MachineSettings& s, const std::string& v) { return ParseVersion(v, s.major, s.minor); }
-bool SetBuild(MachineSettings& s, const std::string& v) { return ParseNumber(v, s.build); }
+bool SetNtFamily(MachineSettings& s, const std::string& v) { return SettingsFlagParse(v, s.ntFamily); }
+bool SetVersion(MachineSettings& s, const std::string& v) { return SettingsVersionParse(v, s.major, s.minor); }
+bool SetBuild(MachineSettings& s, const std::string& v) { return SettingsNumberParse(v, s.build); }
 bool SetServicePack(MachineSettings& s, const std::string& v) { s.servicePack = v; return true; }
 bool SetUser(MachineSettings& s, const std::string& v) { s.user = v; return true; }
-bool SetRefusePrivilege(MachineSettings& s, const std::string& v) { return ParseFlag(v, s.refusePrivilege); }
-bool SetRefuseRestart(MachineSettings& s, const std::string& v) { return ParseFlag(v, s.refuseRestart); }
+bool SetRefusePrivilege(MachineSettings& s, const std::string& v) { return SettingsFlagParse(v, s.refusePrivilege); }
+bool SetRefuseRestart(MachineSettings& s, const std::string& v) { return SettingsFlagParse(v, s.refuseRestart); }
 
 const Setting Settings[] = {
     {"nt_family", "yes or no", SetNtFamily},
@@ -127,7 +105,7 @@ int SettingsCommand(const Arguments& args)
     MachineSettings wanted = current;
     for (const auto& [setting, value] : changes) {
         bool ntFamily = current.ntFamily;
-        if (std::string(setting->name) == "nt_family" && ParseFlag(value, ntFamily) &&
+        if (std::string(setting->name) == "nt_family" && SettingsFlagParse(value, ntFamily) &&
             ntFamily != current.ntFamily) {
             MachineSettings family = SettingsParse(std::string("nt_family = ") + (ntFamily ? "yes" : "no"));
             wanted.major = family.major;

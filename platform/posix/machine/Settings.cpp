@@ -26,7 +26,9 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin + 1);
 }
 
-bool ParseFlag(const std::string& value, bool& flag)
+}  // namespace
+
+bool SettingsFlagParse(const std::string& value, bool& flag)
 {
     if (value == "yes" || value == "true" || value == "1") {
         flag = true;
@@ -39,7 +41,7 @@ bool ParseFlag(const std::string& value, bool& flag)
     return false;
 }
 
-bool ParseNumber(const std::string& value, unsigned& number)
+bool SettingsNumberParse(const std::string& value, unsigned& number)
 {
     if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != std::string::npos)
         return false;
@@ -48,17 +50,19 @@ bool ParseNumber(const std::string& value, unsigned& number)
 }
 
 // "6.1" into major and minor.
-bool ParseVersion(const std::string& value, unsigned& major, unsigned& minor)
+bool SettingsVersionParse(const std::string& value, unsigned& major, unsigned& minor)
 {
     size_t dot = value.find('.');
     unsigned a, b;
-    if (dot == std::string::npos || !ParseNumber(value.substr(0, dot), a) ||
-        !ParseNumber(value.substr(dot + 1), b))
+    if (dot == std::string::npos || !SettingsNumberParse(value.substr(0, dot), a) ||
+        !SettingsNumberParse(value.substr(dot + 1), b))
         return false;
     major = a;
     minor = b;
     return true;
 }
+
+namespace {
 
 // A user name is a folder name of the profile: it must be a Windows name with a CP932 form.
 bool UsableUserName(const std::string& name)
@@ -127,22 +131,22 @@ MachineSettings SettingsParse(const std::string& text)
     // The family first: it chooses the version defaults the other keys override.
     for (const auto& [key, value] : entries)
         if (key == "nt_family")
-            ParseFlag(value, settings.ntFamily);
+            SettingsFlagParse(value, settings.ntFamily);
     ApplyFamilyDefaults(settings);
     for (const auto& [key, value] : entries) {
         std::string cp932;
         if (key == "version")
-            ParseVersion(value, settings.major, settings.minor);
+            SettingsVersionParse(value, settings.major, settings.minor);
         else if (key == "build")
-            ParseNumber(value, settings.build);
+            SettingsNumberParse(value, settings.build);
         else if (key == "service_pack" && value.size() <= 127 && Utf8ToCp932(value, cp932))
             settings.servicePack = value;
         else if (key == "user" && UsableUserName(value))
             settings.user = value;
         else if (key == "refuse_privilege")
-            ParseFlag(value, settings.refusePrivilege);
+            SettingsFlagParse(value, settings.refusePrivilege);
         else if (key == "refuse_restart")
-            ParseFlag(value, settings.refuseRestart);
+            SettingsFlagParse(value, settings.refuseRestart);
     }
     return settings;
 }

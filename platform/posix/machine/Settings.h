@@ -38,4 +38,12 @@ bool SettingsWrite(const MachineSettings& settings);
 MachineSettings SettingsParse(const std::string& text);
 std::string SettingsFormat(const MachineSettings& settings);
 
+// The values the file holds, as the machine reads them (for the companion
+// command, which takes the same values): a flag "yes"/"true"/"1" or
+// "no"/"false"/"0", a number of at most nine digits, a version "MAJOR.MINOR".
+// False, with the outputs unchanged, for anything else.
+bool SettingsFlagParse(const std::string& value, bool& flag);
+bool SettingsNumberParse(const std::string& value, unsigned& number);
+bool SettingsVersionParse(const std::string& value, unsigned& major, unsigned& minor);
+
 }  // namespace platform::posix
