@@ -8,19 +8,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-if [ "${1:-}" = "--windows" ]; then
-    if [ ! -f scripts/demo-windows.sh ]; then
-        echo "demo.sh: scripts/demo-windows.sh is not there yet" >&2
-        exit 1
-    fi
-    shift
-    exec bash scripts/demo-windows.sh "$@"
-fi
-
 step() { printf '\n\033[1m== %s\033[0m\n' "$*"; }
 
 step "Installing what is missing"
 bash scripts/setup.sh
+
+if [ "${1:-}" = "--windows" ]; then
+    shift
+    exec bash scripts/demo-windows.sh "$@"
+fi
 
 step "Building tavrin, tavrin-machine and the sample package"
 build=$root/build/demo
