@@ -4,10 +4,11 @@
 # of 1-16 KiB in 100 folders is installed by the built tavrin (answers piped in)
 # and removed again through its uninstall record, each under strace -c -f.
 #   benchmarks/syscalls.sh BUILD_FOLDER [FILES]   (a Release native build)
+# TAVRIN_CONSOLE names another tavrin to count (an older build, say).
 set -euo pipefail
 build=$(cd "$1" && pwd)
 files=${2:-10000}
-tavrin="$build/ui/console/tavrin"
+tavrin="${TAVRIN_CONSOLE:-$build/ui/console/tavrin}"
 [ -x "$tavrin" ] || { echo "syscalls.sh: $tavrin is not built" >&2; exit 1; }
 
 work=$(mktemp -d /tmp/tavrin-syscalls-XXXXXX)
@@ -25,11 +26,13 @@ for ((i = 0; i < files; ++i)); do
     head -c "$size" "$work/bytes" >"$pkg/local/folder$((i % 100))/$(printf 'file%06d.dat' "$i")"
 done
 
-# Total system calls of a command, all its threads and children.
+# Total system calls of a command, all its threads and children, less the
+# sleeps of tavrin's progress timer, which follow the time taken, not the files.
 calls() {
     local out="$work/strace.out"
     strace -f -c -o "$out" "$@" >/dev/null
-    awk '$NF == "total" { print $(NF-2) }' "$out"
+    awk '$NF == "total" { total = $(NF-2) } $NF == "clock_nanosleep" { sleeps = $4 }
+         END { print total - sleeps }' "$out"
 }
 per_file() { awk -v n="$1" -v f="$files" 'BEGIN { printf "%.1f", n / f }'; }
 

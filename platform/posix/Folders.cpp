@@ -10,6 +10,7 @@
 
 #include "platform/posix/faults/FaultInjection.h"
 #include "platform/posix/files/Attributes.h"
+#include "platform/posix/files/RecordStore.h"
 #include "platform/posix/files/HostCopy.h"
 #include "platform/posix/machine/Failure.h"
 #include "platform/posix/paths/FolderIndex.h"
@@ -85,6 +86,7 @@ bool FolderCreate(const char* path)
 
 bool FolderRemove(const char* path)
 {
+    RecordCallScope oneLook;
     WinPath win;
     if (!ParseWinPath(path, win))
         return Failed("FolderRemove", path, WindowsError::InvalidName);
@@ -138,6 +140,7 @@ bool CurrentFolderSet(const char* path)
 
 bool FileCopy(const char* from, const char* to, bool failIfExists)
 {
+    RecordCallScope oneLook;
     std::string hostFrom, hostTo;
     int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
     if (in < 0)

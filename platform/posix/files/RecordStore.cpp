@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <mutex>
+#include <thread>
 
 #include "platform/Folders.h"
 #include "platform/posix/machine/Prefix.h"
@@ -19,6 +20,25 @@ constexpr uint32_t kKeptAttributes = AttrReadOnly | AttrHidden | AttrSystem;
 bool IsEmpty(const FileRecord& record)
 {
     return record.attributes == 0 && !record.held;
+}
+
+thread_local std::uint64_t currentCall = 0;  // the primitive call in progress on this thread, 0 when none
+thread_local std::uint64_t callsMade = 0;
+
+struct RecordLook {
+    std::thread::id thread;
+    std::uint64_t call = 0;
+};
+
+// True when the store was last brought up to date in the primitive call in
+// progress on this thread; otherwise marks it so and gives false.
+bool RecordLookShared(RecordLook& last)
+{
+    if (currentCall != 0 && last.call == currentCall && last.thread == std::this_thread::get_id())
+        return true;
+    last.call = currentCall;
+    last.thread = std::this_thread::get_id();
+    return false;
 }
 
 // One connection per process to the current prefix's files.sqlite3, with every
@@ -145,6 +165,8 @@ private:
         if (now != prefix) {
             Close();
             prefix = now;
+        } else if (RecordLookShared(lookedIn)) {
+            return;  // this primitive call has looked already
         }
         if (!connection.IsOpen()) {
             // Most machines never get a record: the file is looked for only
@@ -266,6 +288,7 @@ private:
     FolderWatch absence;
     SqliteConnection connection{false};
     long long version = -1;
+    RecordLook lookedIn;
     std::unordered_map<std::string, RecordRows> folders;  // folder key -> its records
 };
 
@@ -303,5 +326,16 @@ bool RecordStorePut(const RecordKey& key, ino_t inode, const FileRecord& record)
 void RecordStoreMove(const RecordKey& from, const RecordKey& to) { RecordStore::Instance().Move(from, to); }
 void RecordStoreDrop(const RecordKey& key) { RecordStore::Instance().Drop(key); }
 std::vector<RecordEntry> RecordStoreAll() { return RecordStore::Instance().All(); }
+
+RecordCallScope::RecordCallScope() : outer(currentCall)
+{
+    if (outer == 0)
+        currentCall = ++callsMade;
+}
+
+RecordCallScope::~RecordCallScope()
+{
+    currentCall = outer;
+}
 
 }  // namespace platform::posix

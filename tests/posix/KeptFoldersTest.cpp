@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/Files.h"
+#include "platform/Folders.h"
+#include "platform/LastError.h"
+#include "platform/posix/paths/HostPath.h"
+#include "tests/support/Scratch.h"
+
+// A folder the machine writes into keeps its names through a watch instead of
+// a look per file; what another process does there is still seen at once.
+
+namespace {
+
+std::string Host(const std::string& path)
+{
+    std::string host;
+    platform::posix::ToHostPath(path.c_str(), host);
+    return host;
+}
+
+bool HostWrite(const std::string& host)
+{
+    std::FILE* file = std::fopen(host.c_str(), "wb");
+    return file != nullptr && std::fclose(file) == 0;
+}
+
+bool Readable(const std::string& path)
+{
+    std::FILE* file = platform::FileOpen(path.c_str(), "rb");
+    if (file != nullptr)
+        std::fclose(file);
+    return file != nullptr;
+}
+
+}  // namespace
+
+TEST(StandInKeptFolders, ChangesFromOutsideAreSeen)
+{
+    ScratchDir dir;
+    const std::string folder = dir / "target";
+    ASSERT_TRUE(platform::FolderCreate(folder.c_str()));
+    ASSERT_TRUE(WriteBytes(folder + "\\source.txt", "x"));
+    ASSERT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), true));
+
+    // Made on the host in another letter case: found, and a copy onto it is
+    // a copy onto an existing file.
+    ASSERT_TRUE(HostWrite(Host(folder) + "/OUTSIDE.TXT"));
+    EXPECT_TRUE(Readable(folder + "\\outside.txt"));
+    EXPECT_FALSE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\Outside.txt").c_str(), true));
+    EXPECT_EQ(platform::LastError(), platform::WindowsError::FileExists);
+
+    // Removed and renamed on the host: gone under the old name, there under the new.
+    ASSERT_EQ(unlink((Host(folder) + "/made.txt").c_str()), 0);
+    ASSERT_EQ(rename((Host(folder) + "/OUTSIDE.TXT").c_str(), (Host(folder) + "/Renamed.txt").c_str()), 0);
+    EXPECT_FALSE(Readable(folder + "\\MADE.TXT"));
+    EXPECT_FALSE(Readable(folder + "\\outside.txt"));
+    EXPECT_TRUE(Readable(folder + "\\renamed.TXT"));
+    EXPECT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), true));
+
+    // The folder removed and made again on the host: the new one is written.
+    const std::string host = Host(folder);
+    for (const char* name : {"/source.txt", "/made.txt", "/Renamed.txt"})
+        ASSERT_EQ(unlink((host + name).c_str()), 0);
+    ASSERT_EQ(rmdir(host.c_str()), 0);
+    ASSERT_EQ(mkdir(host.c_str(), 0777), 0);
+    EXPECT_FALSE(Readable(folder + "\\made.txt"));
+    ASSERT_TRUE(WriteBytes(folder + "\\again.txt", "y"));
+    struct stat st;
+    EXPECT_EQ(stat((host + "/again.txt").c_str(), &st), 0);
+}
