@@ -50,31 +50,45 @@ bool ValidName(std::string_view name)
     return true;
 }
 
-// Adds the components of a UTF-8 relative path to parts, folding "." and "..".
-// Windows drops trailing dots and blanks of a component.
-bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
+// The one reading of a path's components, for the full parse and the plain
+// path alike: '\' and '/' separate, empty components and "." go, ".." takes
+// the one before it off (never the drive), and Windows drops the trailing dots
+// and blanks of a name. add(name) and drop() receive the outcome. False at a
+// name Windows cannot hold. text is UTF-8 (or ASCII).
+template <class Add, class Drop>
+bool ScanComponents(std::string_view text, Add add, Drop drop)
 {
     size_t at = 0;
-    while (at <= rest.size()) {
+    while (at <= text.size()) {
         size_t end = at;
-        while (end < rest.size() && !IsSeparator(rest[end]))
+        while (end < text.size() && !IsSeparator(text[end]))
             ++end;
-        std::string part = rest.substr(at, end - at);
+        std::string_view part = text.substr(at, end - at);
         at = end + 1;
         if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
+            drop();
             continue;
         }
         while (!part.empty() && (part.back() == '.' || part.back() == ' '))
-            part.pop_back();
+            part.remove_suffix(1);
         if (part.empty())
             continue;
         if (!ValidName(part))
             return false;
-        parts.push_back(std::move(part));
+        add(part);
     }
     return true;
+}
+
+// Adds the components of a UTF-8 relative path to parts.
+bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
+{
+    return ScanComponents(
+        rest, [&parts](std::string_view part) { parts.emplace_back(part); },
+        [&parts] {
+            if (!parts.empty())
+                parts.pop_back();
+        });
 }
 
 std::mutex currentLock;
@@ -181,34 +195,6 @@ bool ResolveSpelled(std::string& whole, size_t nameAt, HostLookup& found)
     return true;
 }
 
-// Appends the components of a path's text after "C:" to whole. Result as
-// PlainHostPath's, or 2 at a byte above ASCII when highIsName is not set.
-int AppendPlainComponents(const unsigned char* p, bool highIsName, std::string& whole, size_t& nameAt)
-{
-    nameAt = 0;
-    int components = 0;
-    for (;;) {
-        while (kPathBytes[*p] == PathByte::Separator)
-            ++p;
-        if (*p == '\0')
-            break;
-        const unsigned char* start = p;
-        PathByte kind;
-        while ((kind = kPathBytes[*p]) == PathByte::Name || (kind == PathByte::High && highIsName))
-            ++p;
-        if (kind == PathByte::High)
-            return 2;
-        if (kind == PathByte::Refused)
-            return -1;  // a name Windows cannot hold
-        if (p[-1] == '.' || p[-1] == ' ')
-            return 0;  // ".", ".." and names Windows trims
-        whole += '/';
-        nameAt = components++ > 0 ? whole.size() : 0;
-        whole.append(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
-    }
-    return components > 0 ? 1 : 0;  // a drive root goes the usual way
-}
-
 // Component by component from the drive's folder, matching each existing
 // one ignoring case; everything from the first missing one on stays as given.
 std::string WalkComponents(const WinPath& path, HostLookup& found)
@@ -242,19 +228,40 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
         drive = static_cast<char>(drive - 'a' + 'A');
     if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
         return 0;
-    whole = DriveRoot(drive);
-    const size_t root = whole.size();
-    whole.reserve(root + std::strlen(path));
-    int result = AppendPlainComponents(reinterpret_cast<const unsigned char*>(path) + 2, false, whole, nameAt);
-    if (result != 2)
-        return result;
     // In UTF-8 a separator byte is always the character itself; in CP932 it
     // may be the second byte of a character, so such a path is read converted.
     std::string utf8;
-    if (!Cp932ToUtf8(path, utf8))
-        return -1;
-    whole.resize(root);
-    return AppendPlainComponents(reinterpret_cast<const unsigned char*>(utf8.c_str()) + 2, true, whole, nameAt);
+    std::string_view text(path + 2);
+    for (unsigned char c : text) {
+        if (c >= 0x80) {
+            if (!Cp932ToUtf8(path, utf8))
+                return -1;
+            text = std::string_view(utf8).substr(2);
+            break;
+        }
+    }
+    whole = DriveRoot(drive);
+    whole.reserve(whole.size() + text.size() + 1);
+    std::vector<size_t> starts;  // where each component starts in whole
+    const bool valid = ScanComponents(
+        text,
+        [&](std::string_view part) {
+            whole += '/';
+            starts.push_back(whole.size());
+            whole.append(part.data(), part.size());
+        },
+        [&] {
+            if (!starts.empty()) {
+                whole.resize(starts.back() - 1);
+                starts.pop_back();
+            }
+        });
+    if (!valid)
+        return -1;  // a name Windows cannot hold
+    if (starts.empty())
+        return 0;  // a drive root goes the usual way
+    nameAt = starts.size() > 1 ? starts.back() : 0;
+    return 1;
 }
 
 std::string ToHostPath(const WinPath& path, HostLookup* lookup)

@@ -36,11 +36,12 @@ struct HostLookup {
 };
 std::string ToHostPath(const WinPath& path, HostLookup* lookup = nullptr);
 bool ToHostPath(const char* path, std::string& host, HostLookup* lookup = nullptr);
-// The host path of a plain absolute path ("C:\\a\\b" with no "." or ".."
-// components and no trailing dots or blanks), built straight from its text.
-// nameAt is where the last component starts (0 when there is only one).
-// Result: 1 built, 0 not plain (parse it), -1 a path the machine cannot name
-// (bytes that are not CP932, or a name Windows cannot hold).
+// The host path of an absolute path on a drive ("C:\\a\\..\\b"), built straight
+// from its text with the same reading of components as ParseWinPath, before
+// any name is matched ignoring case. nameAt is where the last component
+// starts (0 when there is only one). Result: 1 built, 0 not a path on a drive
+// or a drive root (parse it), -1 a path the machine cannot name (bytes that
+// are not CP932, or a name Windows cannot hold).
 int PlainHostPath(const char* path, std::string& whole, size_t& nameAt);
 
 // The Windows path of a host path: drive C: inside drive_c/, else drive Z:.
