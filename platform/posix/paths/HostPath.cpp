@@ -242,25 +242,26 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
     }
     whole = DriveRoot(drive);
     whole.reserve(whole.size() + text.size() + 1);
-    std::vector<size_t> starts;  // where each component starts in whole
+    // No component holds a '/', so the last one starts after the last '/'.
+    size_t components = 0;
     const bool valid = ScanComponents(
         text,
         [&](std::string_view part) {
             whole += '/';
-            starts.push_back(whole.size());
             whole.append(part.data(), part.size());
+            ++components;
         },
         [&] {
-            if (!starts.empty()) {
-                whole.resize(starts.back() - 1);
-                starts.pop_back();
+            if (components > 0) {
+                whole.resize(whole.rfind('/'));
+                --components;
             }
         });
     if (!valid)
         return -1;  // a name Windows cannot hold
-    if (starts.empty())
+    if (components == 0)
         return 0;  // a drive root goes the usual way
-    nameAt = starts.size() > 1 ? starts.back() : 0;
+    nameAt = components > 1 ? whole.rfind('/') + 1 : 0;
     return 1;
 }
 
