@@ -126,10 +126,19 @@ TEST(HostilePackage, AnUninstallNameThatWouldReachAnotherKeyRegistersNothing)
     }
 }
 
-TEST(HostilePackage, InstallationFoldersWindowsWouldResolveElsewhereAreRefused)
+TEST(HostilePackage, InstallationFoldersThatWindowsWouldReadOtherwiseAreRefusedAndNamed)
 {
-    for (const std::string rest : {"\\ \\App", "\\App\\ .", "\\App\\..\\App", "\\App\\\\sub"}) {
-        SCOPED_TRACE(rest);
+    // A folder Windows would resolve elsewhere gets the disk error; one that is
+    // not Shift-JIS says so. Neither copies or records anything.
+    struct Case {
+        std::string rest;
+        bool shiftJis;
+    };
+    const Case cases[] = {{"\\ \\App", true},     {"\\App\\ .", true},  {"\\App\\..\\App", true},
+                          {"\\App\\\\sub", true},  {"\\App\x81", false}, {"\\App\xFF", false},
+                          {"\\\x81 App", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
         TestMachine machine;
         ScriptedUserInterface ui;
         TestPackage package;
@@ -137,37 +146,18 @@ TEST(HostilePackage, InstallationFoldersWindowsWouldResolveElsewhereAreRefused)
         ASSERT_TRUE(package.ScriptLines("[LOCALFILES]\nSource=local\n[UNINSTALL]\nName=TavrinResolve\n"));
         ASSERT_TRUE(package.File("local\\app.txt", "app"));
         PackageJob job(package.Path());
-        const std::string installDir = target.Path() + rest;
-        job->InstallDir.Assign(installDir.c_str());
-        InstallOutcome outcome = job.Run();
-
-        EXPECT_EQ(outcome.result, -1);
-        EXPECT_EQ(outcome.status, kCopyFailed);
-        EXPECT_EQ(outcome.messages, std::vector<std::string>{DiskError(installDir)});
-        EXPECT_TRUE(RecordPairs(*job).empty());
-        EXPECT_TRUE(FileMissing(target / "App\\app.txt"));
-        EXPECT_TRUE(FileMissing(target / "app.txt"));
-    }
-}
-
-TEST(HostilePackage, InstallationFoldersThatAreNotShiftJisAreNamedInTheirMessage)
-{
-    for (const std::string rest : {"\\App\x81", "\\App\xFF", "\\\x81 App"}) {
-        TestMachine machine;
-        ScriptedUserInterface ui;
-        TestPackage package;
-        ScratchDir target;
-        ASSERT_TRUE(package.ScriptLines("[LOCALFILES]\nSource=local\n"));
-        ASSERT_TRUE(package.File("local\\app.txt", "app"));
-        PackageJob job(package.Path());
-        const std::string installDir = target.Path() + rest;
+        const std::string installDir = target.Path() + c.rest;
         job->InstallDir.Assign(installDir.c_str());
         InstallOutcome outcome = job.Run();
 
         EXPECT_EQ(outcome.result, -1);
         EXPECT_EQ(outcome.status, kCopyFailed);
         EXPECT_EQ(outcome.messages,
-                  std::vector<std::string>{Line("エラー:インストール先のフォルダ名に使えない文字があります", installDir)});
+                  std::vector<std::string>{c.shiftJis ? DiskError(installDir)
+                                                      : Line("エラー:インストール先のフォルダ名に使えない文字があります", installDir)});
+        EXPECT_TRUE(RecordPairs(*job).empty());
+        EXPECT_TRUE(FileMissing(target / "App\\app.txt"));
+        EXPECT_TRUE(FileMissing(target / "app.txt"));
     }
 }
 
