@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/posix/ShellLink.h"
-#include "platform/posix/ShellLinkText.h"
+#include "platform/posix/formats/ShellLink.h"
+#include "platform/posix/formats/ShellLinkText.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/posix/PeVersion.h"
+#include "platform/posix/formats/PeVersion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/FWinShell.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/paths/HostPath.h"
 #include "tests/console/Run.h"
 #include "tests/support/Package.h"
 #include "tests/support/Scratch.h"

@@ -89,8 +89,9 @@ TEST(CopyQuestion, NewerFileAtTheTargetKeptThroughRealBoxes)
         EXPECT_EQ(after.right, before[i].right);
         EXPECT_EQ(after.width, before[i].width + (button ? 0 : 200));
         EXPECT_EQ(after.height, before[i].height + (memo ? 150 : 0));
-        if (button || memo)
+        if (button || memo) {
             EXPECT_EQ(after.bottom, before[i].bottom);
+        }
     }
     SetWindowPos(status, nullptr, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(200);

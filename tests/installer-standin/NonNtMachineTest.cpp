@@ -8,8 +8,8 @@
 
 #include "foundation/FWinShell.h"
 #include "platform/Folders.h"
-#include "platform/posix/Restart.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Restart.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/support/Package.h"
 #include "tests/support/ScriptedUserInterface.h"

@@ -11,7 +11,7 @@
 
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/paths/HostPath.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/support/Package.h"
 #include "tests/support/ScriptedUserInterface.h"

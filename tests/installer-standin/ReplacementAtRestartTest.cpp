@@ -11,8 +11,8 @@
 
 #include "foundation/FFileList.h"
 #include "platform/Folders.h"
-#include "platform/posix/Attributes.h"
-#include "platform/posix/Restart.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/machine/Restart.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/support/Package.h"
 #include "tests/support/ScriptedUserInterface.h"

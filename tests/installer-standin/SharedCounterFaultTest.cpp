@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/FaultInjection.h"
+#include "platform/posix/faults/FaultInjection.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/support/Package.h"
 #include "tests/support/ScriptedUserInterface.h"

@@ -3,7 +3,7 @@
 
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "platform/posix/HostPath.h"
+#include "platform/posix/paths/HostPath.h"
 #include "tests/tools/MachineCommand.h"
 
 namespace {

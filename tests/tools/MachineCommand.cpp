@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/Encoding.h"
+#include "platform/posix/paths/Encoding.h"
 
 extern char** environ;
 

@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Shell.h"
-#include "platform/posix/Restart.h"
+#include "platform/posix/machine/Restart.h"
 #include "tests/tools/MachineCommand.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/tools/MachineCommand.h"
 
 namespace {

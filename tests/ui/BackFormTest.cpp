@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/ShellOpen.h"
+#include "platform/posix/machine/OpenedDocuments.h"
 #include "tests/ui/UiScene.h"
 
 TEST(BackForm, TextsAndColourComeFromTheScriptAndMissingKeysKeepTheBuiltInTexts)

@@ -9,7 +9,7 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/ui/UiScene.h"
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "platform/posix/Restart.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/Restart.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/ui/OutcomeJobs.h"
 #include "tests/ui/UiScene.h"
 

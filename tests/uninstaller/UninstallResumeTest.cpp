@@ -52,11 +52,13 @@ TEST(UninstallResume, RunAgainFinishesWhatWasCutShort)
         for (const std::string& file : c.filesLeft)
             ASSERT_TRUE(WriteBytes(app + "\\" + file, file));
         FWinShell shell;
-        if (c.entryLeft)
+        if (c.entryLeft) {
             ASSERT_TRUE(shell.SetUninstallEntry(entry.c_str(), "Resume", "uninstall", true));
+        }
         FWinRegistry key;
-        if (c.extensionLeft)
+        if (c.extensionLeft) {
             ASSERT_TRUE(key.OpenKey(platform::RegistryClassesRoot, ("." + ext).c_str()));
+        }
         key.CloseKey();
 
         std::string files;

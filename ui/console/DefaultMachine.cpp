@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 
-#include "platform/posix/KnownFolders.h"
-#include "platform/posix/Machine.h"
-#include "platform/posix/RegistryStore.h"
-#include "platform/posix/Settings.h"
+#include "platform/posix/machine/KnownFolders.h"
+#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/registry/RegistryStore.h"
+#include "platform/posix/machine/Settings.h"
 
 namespace {
 

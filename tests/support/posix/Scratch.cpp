@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/posix/HostPath.h"
-#include "platform/posix/Machine.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Prefix.h"
 #include "tests/support/posix/HostTree.h"
 
 using namespace platform::posix;

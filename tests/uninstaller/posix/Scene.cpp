@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include "platform/posix/Attributes.h"
-#include "platform/posix/FolderIndex.h"
-#include "platform/posix/HostPath.h"
-#include "platform/posix/Restart.h"
+#include "platform/posix/files/Attributes.h"
+#include "platform/posix/paths/FolderIndex.h"
+#include "platform/posix/paths/HostPath.h"
+#include "platform/posix/machine/Restart.h"
 
 using namespace platform::posix;
 

@@ -1,5 +1,0 @@
-#pragma once
-
-// Moved to platform/posix/paths/Encoding.h; this name is kept for the callers outside
-// the platform library that still include it here.
-#include "platform/posix/paths/Encoding.h"

@@ -1,5 +1,0 @@
-#pragma once
-
-// Moved to platform/posix/formats/ShellLink.h; this name is kept for the callers outside
-// the platform library that still include it here.
-#include "platform/posix/formats/ShellLink.h"

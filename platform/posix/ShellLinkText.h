@@ -1,5 +1,0 @@
-#pragma once
-
-// Moved to platform/posix/formats/ShellLinkText.h; this name is kept for the callers outside
-// the platform library that still include it here.
-#include "platform/posix/formats/ShellLinkText.h"
