@@ -145,8 +145,9 @@ MachineFolders::MachineFolders()
     keep(shell.GetProgramFilesDir());
     keep(shell.GetCommonFilesDir());
     for (bool allUsers : {false, true}) {
+        const size_t before = folders.size();
         keep(shell.GetProgramsDir(allUsers));
-        if (*shell.GetProgramsDir(allUsers) != '\0')
+        if (folders.size() > before)
             programs.push_back(folders.back());
         keep(shell.GetStartupDir(allUsers));
         keep(shell.GetDesktopDir(allUsers));

@@ -85,16 +85,17 @@ int CUninstaller::Run()
     // hold the record go last: an uninstallation cut short can be run again
     // and finishes the job.
     FindRecordEntries();
+    const MachineFolders machine;  // asked of the shell once for the whole run
     SetStatus("ファイルの関連付けを削除中...");
     RemoveAssociations();
     SetStatus("ファイルを削除中...");
-    RemoveFiles();
+    RemoveFiles(machine);
     SetStatus("フォルダを削除中...");
-    RemoveFolders(false);
+    RemoveFolders(false, machine);
     SetStatus("アンインストール情報を削除中...");
     RemoveUninstallEntry();
-    RemoveRecord();
-    RemoveFolders(true);
+    RemoveRecord(machine);
+    RemoveFolders(true, machine);
 
     delete Record;
     Record = nullptr;
@@ -185,9 +186,8 @@ bool CUninstaller::HoldsRecord(const char* folder) const
            FolderHolds(resolved.Text(), resolvedRecord.c_str());
 }
 
-void CUninstaller::RemoveRecord()
+void CUninstaller::RemoveRecord(const MachineFolders& machine)
 {
-    MachineFolders machine;
     for (const std::string& entry : recordEntries)
         RemoveListedFile(entry.c_str(), machine);
 }
@@ -210,9 +210,8 @@ void CUninstaller::RemoveAssociations()
     }
 }
 
-void CUninstaller::RemoveFiles()
+void CUninstaller::RemoveFiles(const MachineFolders& machine)
 {
-    MachineFolders machine;
     for (const std::string& file : EntriesNewestFirst(*Record, "FILE")) {
         if (!IsRecordEntry(file))
             RemoveListedFile(file.c_str(), machine);
@@ -299,10 +298,9 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
     }
 }
 
-void CUninstaller::RemoveFolders(bool holdingRecord)
+void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machine)
 {
     FString message, resolved;
-    MachineFolders machine;
     for (const std::string& folder : EntriesNewestFirst(*Record, "DIR")) {
         if (HoldsRecord(folder.c_str()) != holdingRecord)
             continue;

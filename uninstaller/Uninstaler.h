@@ -43,19 +43,19 @@ private:
     bool ResumeFromWorkingCopy(const char* path);
     bool RunPackageProgram();
     void RemoveAssociations();
-    void RemoveFiles();
+    void RemoveFiles(const MachineFolders& machine);
     void RemoveListedFile(const char* path, const MachineFolders& machine);
     void KeepSharedFile(const char* path);
     // Unregisters a control, then deletes the file or schedules its deletion.
     void DeleteListedFile(const char* path, const MachineFolders& machine);
     // The folders of the record's DIR list that hold the record, or the others.
-    void RemoveFolders(bool holdingRecord);
+    void RemoveFolders(bool holdingRecord, const MachineFolders& machine);
     void RemoveUninstallEntry();
     // The FILE entries that name the record itself; only they remove it.
     void FindRecordEntries();
     bool IsRecordEntry(const std::string& entry) const;
     bool HoldsRecord(const char* folder) const;
-    void RemoveRecord();
+    void RemoveRecord(const MachineFolders& machine);
     // Retries of a failed key deletion for a key that is already gone.
     bool ExtensionGone(const char* extension);
     bool UninstallEntryGone(const char* name, bool allUsers);
