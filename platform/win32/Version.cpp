@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/SystemLibrary.h"
 
 namespace platform {
 
@@ -20,27 +21,13 @@ struct VersionFunctions {
     decltype(&VerQueryValueW) query = nullptr;
 };
 
-template <typename Function>
-void Take(HMODULE module, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 VersionFunctions LoadVersionFunctions()
 {
     VersionFunctions functions;
-    wchar_t folder[MAX_PATH];
-    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return functions;
-    std::wstring path(folder, length);
-    path += L"\\version.dll";
-    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module == nullptr)
-        return functions;
-    Take(module, "GetFileVersionInfoSizeW", functions.infoSize);
-    Take(module, "GetFileVersionInfoW", functions.info);
-    Take(module, "VerQueryValueW", functions.query);
+    HMODULE module = win32::LoadSystemLibrary(L"version.dll");
+    functions.infoSize = win32::SystemFunction<decltype(functions.infoSize)>(module, "GetFileVersionInfoSizeW");
+    functions.info = win32::SystemFunction<decltype(functions.info)>(module, "GetFileVersionInfoW");
+    functions.query = win32::SystemFunction<decltype(functions.query)>(module, "VerQueryValueW");
     return functions;
 }
 

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "ui/win32/SystemLibrary.h"
+#include "platform/win32/SystemLibrary.h"
 
 namespace tavrin::win32 {
 
@@ -12,7 +12,8 @@ bool CommonControlsReady()
 {
     static const bool ready = [] {
         using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
-        auto init = SystemFunction<InitFunction>(LoadSystemLibrary(L"comctl32.dll"), "InitCommonControlsEx");
+        auto init = platform::win32::SystemFunction<InitFunction>(platform::win32::LoadSystemLibrary(L"comctl32.dll"),
+                                                                  "InitCommonControlsEx");
         if (init == nullptr)
             return false;
         INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_WIN95_CLASSES};

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/win32/WinApi.h"
+#include <windows.h>
 
-namespace tavrin::win32 {
+namespace platform::win32 {
 
 // A DLL that is not a Known DLL, loaded from the system folder by its full
 // name, so that a file of that name beside setup.exe is never taken. Null when
@@ -18,4 +18,4 @@ Function SystemFunction(HMODULE module, const char* name)
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-}  // namespace tavrin::win32
+}  // namespace platform::win32

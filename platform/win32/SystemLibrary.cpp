@@ -1,8 +1,8 @@
-#include "ui/win32/SystemLibrary.h"
+#include "platform/win32/SystemLibrary.h"
 
 #include <string>
 
-namespace tavrin::win32 {
+namespace platform::win32 {
 
 HMODULE LoadSystemLibrary(const wchar_t* fileName)
 {
@@ -16,4 +16,4 @@ HMODULE LoadSystemLibrary(const wchar_t* fileName)
     return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
-}  // namespace tavrin::win32
+}  // namespace platform::win32
