@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/win32/RemoveTree.h"
+
 // A robot for the real windows of another process: starts the program, finds
 // its windows and controls, reads their state, presses keys and buttons, types
 // into fields, answers message boxes and the folder dialog, and takes
@@ -143,7 +145,6 @@ COLORREF ScreenPixel(int x, int y);
 
 // Files, for the tests' fixtures and checks.
 bool CopyTree(const std::wstring& from, const std::wstring& to);
-void RemoveTree(const std::wstring& folder);
 bool Exists(const std::wstring& path);
 std::wstring HostToWindows(const std::string& hostPath);  // Z:\... for a host path (ASCII or UTF-8)
 

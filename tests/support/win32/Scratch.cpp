@@ -1,10 +1,9 @@
 #include "tests/support/Scratch.h"
+#include "tests/support/win32/RemoveTree.h"
 
 #include <windows.h>
 
 #include "platform/win32/Encoding.h"
-
-namespace {
 
 void RemoveTree(const std::wstring& folder)
 {
@@ -26,8 +25,6 @@ void RemoveTree(const std::wstring& folder)
     }
     RemoveDirectoryW(folder.c_str());
 }
-
-}  // namespace
 
 bool ScratchDir::HostNamedFile(const std::string& utf8Name) const
 {
