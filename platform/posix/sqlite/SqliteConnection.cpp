@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/posix/faults/FaultInjection.h"
 
 namespace platform::posix {
@@ -23,11 +26,27 @@ bool SqliteConnection::Open(const std::string& path, bool create)
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     // WAL: readers and one writer at a time across processes; NORMAL sync keeps
     // every committed change across a killed process.
-    if (!Execute("PRAGMA journal_mode = WAL") || !Execute("PRAGMA synchronous = NORMAL")) {
+    if (!SetWriteAheadLog() || !Execute("PRAGMA synchronous = NORMAL")) {
         Close();
         return false;
     }
     return true;
+}
+
+// Switching a new database to WAL answers "busy" at once, without the busy
+// handler, while another process makes the same switch: wait as the busy
+// timeout would.
+bool SqliteConnection::SetWriteAheadLog()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs);
+    for (;;) {
+        if (faultHooks && FaultInjected(HostCall::SqliteStep))
+            return false;
+        const int result = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if (result != SQLITE_BUSY || std::chrono::steady_clock::now() > end)
+            return result == SQLITE_OK;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void SqliteConnection::Close()

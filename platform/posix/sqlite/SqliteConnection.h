@@ -43,6 +43,8 @@ public:
     std::int64_t DataVersion();
 
 private:
+    bool SetWriteAheadLog();
+
     bool faultHooks;
     sqlite3* db = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements;
