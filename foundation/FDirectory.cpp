@@ -69,6 +69,7 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
     if (depth == 0)
         BeginCopy(source, destination);
     ++depth;
+    bool walked = true;
     FString target;
     for (int i = 0; i < list.Count(); ++i) {
         const SFILEINFO* entry = list.GetAt(i);
@@ -79,12 +80,13 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         target.Assign(destination);
         target.Append("\\");
         target.Append(entry->name.Text());
+        copying = entry;
         if (entry->isFolder) {
             if (!BeforeCopyFolder(path, target.Text()))
                 continue;
             if (!CopyTree(path, target.Text(), true)) {
-                --depth;
-                return false;
+                walked = false;
+                break;
             }
             continue;
         }
@@ -92,17 +94,15 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
             continue;
         bool copied = CopyFileTo(path, target.Text(), true);
         if (!AfterCopyFile(path, target.Text(), copied ? 1 : 0)) {
-            if (!copied) {
-                --depth;
-                return false;
-            }
+            walked = copied;
             break;
         }
     }
+    copying = nullptr;
     --depth;
-    if (depth == 0)
+    if (walked && depth == 0)
         EndCopy(source, destination);
-    return true;
+    return walked;
 }
 
 int FDirectory::BeginDelete(const char*) { return 1; }

@@ -2,6 +2,8 @@
 
 #include "foundation/FObject.h"
 
+struct SFILEINFO;
+
 // Walks a folder tree to delete or copy it, calling a hook before and after
 // each step. Hooks answer non-zero for true; a derived class overrides what it
 // needs and may keep state across walks. One walker serves one thread at a time.
@@ -21,6 +23,10 @@ public:
 
     // Nesting depth of the walk in progress; 0 when idle.
     int Depth() const { return depth; }
+    // The listing entry of the source file or folder that the copy hook being
+    // called is about; null outside BeforeCopyFolder, BeforeCopyFile and
+    // AfterCopyFile.
+    const SFILEINFO* CopyingEntry() const { return copying; }
 
     virtual int BeginDelete(const char* folder);
     virtual int BeforeDeleteFile(const char* path);
@@ -41,4 +47,7 @@ public:
 
 protected:
     int depth = 0;
+
+private:
+    const SFILEINFO* copying = nullptr;
 };

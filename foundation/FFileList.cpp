@@ -64,6 +64,7 @@ bool FFileList::List(const char* folder, const char* pattern)
         SetFields(info->time, found.hour, 2, ':', found.minute, found.second);
         info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
         info->size = found.sizeLow;
+        info->isReadOnly = (found.attributes & platform::AttrReadOnly) ? 1 : 0;
         entries.Add(info);
     } while (platform::FolderFindNext(handle, found));
     platform::FolderFindClose(handle);

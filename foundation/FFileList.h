@@ -15,6 +15,9 @@ struct SFILEINFO {
     FString time;      // "%02d:%02d:%02d"
     int isFolder = 0;  // 1 for a folder
     uint32_t size = 0; // the low 32 bits of the size
+    // 1 when the search reported the read-only attribute, so a walker need
+    // not ask the disk again.
+    int isReadOnly = 0;
 };
 
 // The entries of one folder, in the order of the system's search, without "."

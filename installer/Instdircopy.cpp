@@ -4,6 +4,7 @@
 
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
+#include "foundation/FFileList.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
@@ -186,7 +187,12 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         AddMessage(message.Text());
         RestartNeeded = 1;
     }
-    ClearReadOnly(destination);
+    // A file copied afresh from a source that the listing shows not read-only
+    // is not read-only either (a read-only target fails the copy), so only
+    // the other cases ask the disk.
+    const SFILEINFO* entry = CopyingEntry();
+    if (!copied || entry == nullptr || entry->isReadOnly)
+        ClearReadOnly(destination);
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/FDirectory.h"
+#include "foundation/FFileList.h"
 #include "platform/Folders.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptedUserInterface.h"
@@ -223,6 +224,34 @@ TEST_F(FDirectoryTest, CopyTreeCopiesTheContentsWithTheHooksInOrder)
     EXPECT_TRUE(walker.CopyTree(P("src").c_str(), P("dst\\new").c_str(), true));
     EXPECT_EQ(ReadBytes(P("dst\\new\\a.txt")), "changed");
     EXPECT_EQ(walker.log.front(), "BeginCopy src -> dst\\new @0");
+}
+
+// The copy hooks see the listing entry they are about, with its read-only
+// flag; the begin and end hooks see none.
+TEST_F(FDirectoryTest, CopyHooksSeeTheirListingEntry)
+{
+    struct EntryWalker : FDirectory {
+        Log log;
+        void Note(const char* hook)
+        {
+            const SFILEINFO* entry = CopyingEntry();
+            log.push_back(std::string(hook) + " " +
+                          (entry == nullptr ? "-" : std::string(entry->name.Text()) + (entry->isReadOnly ? " ro" : "")));
+        }
+        int BeginCopy(const char*, const char*) override { return Note("BeginCopy"), 1; }
+        int BeforeCopyFolder(const char*, const char*) override { return Note("BeforeCopyFolder"), 1; }
+        int BeforeCopyFile(const char*, const char*) override { return Note("BeforeCopyFile"), 1; }
+        int AfterCopyFile(const char*, const char*, int copied) override { return Note("AfterCopyFile"), copied; }
+        int EndCopy(const char*, const char*) override { return Note("EndCopy"), 1; }
+    } entries;
+    Make({"src\\", "src\\sub\\", "src\\sub\\b.txt", "src\\z.txt"});
+    ASSERT_TRUE(platform::FileAttributesSet(P("src\\z.txt").c_str(), platform::AttrReadOnly));
+    EXPECT_TRUE(entries.CopyTree(P("src").c_str(), P("dst").c_str(), true));
+    EXPECT_EQ(entries.log, Log({"BeginCopy -", "BeforeCopyFolder sub", "BeforeCopyFile b.txt", "AfterCopyFile b.txt",
+                                "BeforeCopyFile z.txt ro", "AfterCopyFile z.txt ro", "EndCopy -"}));
+    EXPECT_EQ(entries.CopyingEntry(), nullptr);
+    ASSERT_TRUE(platform::FileAttributesSet(P("src\\z.txt").c_str(), 0));
+    ASSERT_TRUE(platform::FileAttributesSet(P("dst\\z.txt").c_str(), 0));
 }
 
 TEST_F(FDirectoryTest, CopyTreeWithoutRecurseCopiesOnlyTheTopFiles)
