@@ -92,7 +92,12 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         }
         if (!BeforeCopyFile(path, target.Text()))
             continue;
-        bool copied = CopyFileTo(path, target.Text(), true);
+        // Creating the file exclusively is also the test whether it is there.
+        NewFileCopy outcome = CopyNewFile(path, target.Text());
+        if (outcome == NewFileCopy::TargetExists && !BeforeReplaceFile(path, target.Text()))
+            continue;
+        bool copied = outcome == NewFileCopy::Copied ||
+                      (outcome == NewFileCopy::TargetExists && CopyFileTo(path, target.Text(), true));
         if (!AfterCopyFile(path, target.Text(), copied ? 1 : 0)) {
             walked = copied;
             break;
@@ -112,6 +117,7 @@ int FDirectory::BeforeDeleteFolder(const char*) { return 1; }
 int FDirectory::EndDelete(const char*) { return 1; }
 int FDirectory::BeginCopy(const char*, const char*) { return 1; }
 int FDirectory::BeforeCopyFile(const char*, const char*) { return 1; }
+int FDirectory::BeforeReplaceFile(const char*, const char*) { return 1; }
 int FDirectory::AfterCopyFile(const char*, const char*, int copied) { return copied; }
 int FDirectory::BeforeCopyFolder(const char*, const char*) { return 1; }
 int FDirectory::EndCopy(const char*, const char*) { return 1; }

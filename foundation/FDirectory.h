@@ -18,14 +18,16 @@ public:
     // keepTop. Refuses, with a warning box, a path that could be a whole drive.
     bool DeleteTree(const char* folder, bool recurse, bool keepFiles, bool keepTop);
     // Copies the contents of source (not source itself) into destination,
-    // overwriting, with recurse into sub-folders. True when the walk ended normally.
+    // overwriting, with recurse into sub-folders. Each file is first copied as
+    // a new file; only a destination that is there already is replaced, after
+    // BeforeReplaceFile. True when the walk ended normally.
     bool CopyTree(const char* source, const char* destination, bool recurse);
 
     // Nesting depth of the walk in progress; 0 when idle.
     int Depth() const { return depth; }
     // The listing entry of the source file or folder that the copy hook being
-    // called is about; null outside BeforeCopyFolder, BeforeCopyFile and
-    // AfterCopyFile.
+    // called is about; null outside BeforeCopyFolder, BeforeCopyFile,
+    // BeforeReplaceFile and AfterCopyFile.
     const SFILEINFO* CopyingEntry() const { return copying; }
 
     virtual int BeginDelete(const char* folder);
@@ -38,6 +40,9 @@ public:
     virtual int BeginCopy(const char* source, const char* destination);
     // False skips the file.
     virtual int BeforeCopyFile(const char* source, const char* destination);
+    // Called when the copy finds the destination taken already (a file, or
+    // anything else of that name); false skips the file, true copies over it.
+    virtual int BeforeReplaceFile(const char* source, const char* destination);
     // After a failed copy false aborts the walk; after a copy false ends this
     // folder's entries normally. The default answers the copied flag.
     virtual int AfterCopyFile(const char* source, const char* destination, int copied);

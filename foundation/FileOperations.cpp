@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/Folders.h"
+#include "platform/LastError.h"
 #include "platform/Version.h"
 
 namespace {
@@ -40,6 +41,18 @@ bool CopyFileTo(const char* source, const char* destination, bool overwrite)
 {
     return source != nullptr && destination != nullptr &&
            platform::FileCopy(source, destination, !overwrite);
+}
+
+NewFileCopy CopyNewFile(const char* source, const char* destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return NewFileCopy::Failed;
+    if (platform::FileCopy(source, destination, true))
+        return NewFileCopy::Copied;
+    const uint32_t error = platform::LastError();
+    return error == platform::WindowsError::FileExists || error == platform::WindowsError::AlreadyExists
+               ? NewFileCopy::TargetExists
+               : NewFileCopy::Failed;
 }
 
 bool GetFileVersion(const char* path, FString& productVersion, FString& fileVersion)

@@ -7,6 +7,12 @@
 // Copies a file (CopyFile); with overwrite clear an existing target fails.
 bool CopyFileTo(const char* source, const char* destination, bool overwrite);
 
+// How CopyNewFile ended.
+enum class NewFileCopy { Copied, TargetExists, Failed };
+// Copies a file onto a name that is not taken yet (CopyFile failing if the
+// target exists), telling a target that is there already from other failures.
+NewFileCopy CopyNewFile(const char* source, const char* destination);
+
 // The product and file versions of a file's version resource as "a.b.c.d"
 // (decimal). False, with both targets untouched, when the file has none.
 bool GetFileVersion(const char* path, FString& productVersion, FString& fileVersion);

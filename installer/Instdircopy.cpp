@@ -108,6 +108,14 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
         FailTarget(destination);
         return 0;
     }
+    return 1;
+}
+
+// The copy found the target's name taken: a file there is replaced only as
+// its version or the user's answer says. Anything else of that name is left
+// to the copy, which fails on it.
+int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
+{
     if (!FileExists(destination))
         return 1;
 

@@ -9,8 +9,9 @@
 class CInstaller;
 
 // The copier of the install job's file trees: a folder walker whose hooks ask
-// before replacing a newer or unversioned file, schedule files in use for
-// replacement at the next start of Windows, and collect the record entries.
+// before replacing a newer or unversioned file (once the copy has found the
+// target there), schedule files in use for replacement at the next start of
+// Windows, and collect the record entries.
 // One instance serves all four sections of an installation, so the answers
 // "for all later files" hold across sections.
 class CInstDirCopy : public FDirectory, public JobStatus {
@@ -20,6 +21,7 @@ public:
 
     int BeginCopy(const char* source, const char* destination) override;
     int BeforeCopyFile(const char* source, const char* destination) override;
+    int BeforeReplaceFile(const char* source, const char* destination) override;
     int AfterCopyFile(const char* source, const char* destination, int copied) override;
     int BeforeCopyFolder(const char* source, const char* destination) override;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -252,6 +253,30 @@ TEST_F(FDirectoryTest, CopyHooksSeeTheirListingEntry)
     EXPECT_EQ(entries.CopyingEntry(), nullptr);
     ASSERT_TRUE(platform::FileAttributesSet(P("src\\z.txt").c_str(), 0));
     ASSERT_TRUE(platform::FileAttributesSet(P("dst\\z.txt").c_str(), 0));
+}
+
+// Only a destination that is there already goes through BeforeReplaceFile,
+// which keeps it by answering false or lets the copy replace it.
+TEST_F(FDirectoryTest, OnlyATakenDestinationIsOfferedForReplacing)
+{
+    struct Replacer : FDirectory {
+        std::vector<std::string> offered;
+        int BeforeReplaceFile(const char*, const char* destination) override
+        {
+            offered.push_back(CopyingEntry()->name.Text());
+            return std::string(destination).find("keep") == std::string::npos;
+        }
+        int AfterCopyFile(const char*, const char*, int) override { return 1; }  // past the folder
+    } replacer;
+    Make({"src\\", "src\\new.txt", "src\\keep.txt", "src\\over.txt", "src\\dir.txt", "dst\\", "dst\\keep.txt",
+          "dst\\over.txt", "dst\\dir.txt\\"});
+    EXPECT_TRUE(replacer.CopyTree(P("src").c_str(), P("dst").c_str(), true));
+    std::sort(replacer.offered.begin(), replacer.offered.end());
+    EXPECT_EQ(replacer.offered, std::vector<std::string>({"dir.txt", "keep.txt", "over.txt"}));
+    EXPECT_EQ(ReadBytes(P("dst\\new.txt")), "src\\new.txt");
+    EXPECT_EQ(ReadBytes(P("dst\\keep.txt")), "dst\\keep.txt");
+    EXPECT_EQ(ReadBytes(P("dst\\over.txt")), "src\\over.txt");
+    EXPECT_TRUE(Exists(P("dst\\dir.txt\\")));  // a folder is not replaced by a file
 }
 
 TEST_F(FDirectoryTest, CopyTreeWithoutRecurseCopiesOnlyTheTopFiles)
