@@ -208,9 +208,9 @@ void InstallPackage(benchmark::State& state)
         // The plain copy of the same tree, for comparison. Each timed copy
         // starts with nothing left to write back, and the two take turns to
         // go first, so neither always runs on a file system the other has just
-        // filled.
+        // filled. What the last round made is removed before this round, for
+        // all of them alike.
         auto copyWithCp = [&]() {
-            RemoveHostTree(hostCopy);
             sync();
             const std::string command = "cp -r '" + hostPackage + "/local' '" + hostCopy + "'";
             auto cpStart = Clock::now();
@@ -269,6 +269,7 @@ void InstallPackage(benchmark::State& state)
 
         ratios.push_back(roundCp > 0 ? roundInstall / roundCp : 0);
         state.PauseTiming();
+        RemoveHostTree(hostCopy);
         RemoveHostTree(Machine().DriveC() + "/bench/" + target);
         RemoveHostTree(Machine().DriveC() + "/bench/" + target + "-tavrin");
         FWinShell shell;
@@ -360,8 +361,8 @@ void UninstallPackage(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
