@@ -361,8 +361,8 @@ void UninstallPackage(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
