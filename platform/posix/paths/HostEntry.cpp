@@ -118,7 +118,7 @@ int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
     }
     int fd = FaultInjected(HostCall::Open)
                  ? -1
-                 : openat(entry.folderFd, entry.At().c_str(), flags | O_CREAT | O_EXCL, mode);
+                 : openat(entry.folderFd, (entry.kept ? host : entry.name).c_str(), flags | O_CREAT | O_EXCL, mode);
     if (fd >= 0)
         NoteCreatedEntry(entry);
     return fd;

@@ -86,7 +86,7 @@ private:
             return nullptr;
         }
         while (struct dirent* entry = readdir(dir))
-            kept.names.emplace(FoldCase(entry->d_name), entry->d_name);
+            kept.names.try_emplace(FoldCase(entry->d_name), entry->d_name);
         closedir(dir);
         folders.push_back(std::move(kept));
         return &folders.back();
@@ -156,7 +156,8 @@ private:
                 continue;
             const std::string name(event.name);
             if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
-                kept.names.emplace(FoldCase(name), name);
+                // Mostly this thread's own new file, taken in already.
+                kept.names.try_emplace(FoldCase(name), name);
             } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
                 auto entry = kept.names.find(FoldCase(name));
                 if (entry != kept.names.end() && entry->second == name)
@@ -193,7 +194,7 @@ std::string KeptFolderName(const std::string& folder, const std::string& name, b
 void KeptFolderCreated(const std::string& folder, const std::string& name)
 {
     if (Kept* kept = threadKept.Find(folder))
-        kept->names.emplace(FoldCase(name), name);
+        kept->names.try_emplace(FoldCase(name), name);
 }
 
 void KeptFolderRemoved(const std::string& folder, const std::string& name)
