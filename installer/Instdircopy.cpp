@@ -98,6 +98,7 @@ int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
 
 int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
 {
+    replacing = false;
     // Joined piece by piece: this runs for every file of the package.
     FString status("ファイルをコピーしています...\r\n\r\n コピー元:");
     status.Append(source);
@@ -116,6 +117,7 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
 // to the copy, which fails on it.
 int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
 {
+    replacing = true;
     if (!FileExists(destination))
         return 1;
 
@@ -195,11 +197,10 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         AddMessage(message.Text());
         RestartNeeded = 1;
     }
-    // A file copied afresh from a source that the listing shows not read-only
-    // is not read-only either (a read-only target fails the copy), so only
-    // the other cases ask the disk.
+    // A new file copied from a source that the listing shows not read-only is
+    // not read-only either, so only the other cases ask the disk.
     const SFILEINFO* entry = CopyingEntry();
-    if (!copied || entry == nullptr || entry->isReadOnly)
+    if (!copied || replacing || entry == nullptr || entry->isReadOnly)
         ClearReadOnly(destination);
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);

@@ -43,6 +43,8 @@ private:
     // The disk error line for a target that cannot be written; fails the copy.
     void FailTarget(const char* path);
 
+    // Whether the file being copied went through BeforeReplaceFile.
+    bool replacing = false;
     // One for the whole copy, so the SharedDLLs key is opened once.
     FWinShell shell;
 };
