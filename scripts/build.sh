@@ -4,7 +4,7 @@
 # and the Windows tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+jobs=${TAVRIN_JOBS:-$(nproc)}
 
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZER=address >/dev/null
 cmake --build build/native -j "$jobs"

@@ -7,7 +7,7 @@ bash scripts/setup.sh
 bash scripts/build.sh
 
 echo "== native tests (stand-in machine, ASan/UBSan)"
-ctest --test-dir build/native --output-on-failure -j "$(nproc)"
+ctest --test-dir build/native --output-on-failure -j "${TAVRIN_JOBS:-$(nproc)}"
 
 echo "== fuzz targets (a few seconds each)"
 bash scripts/fuzz.sh 3
