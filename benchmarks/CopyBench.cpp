@@ -18,7 +18,7 @@
 #include "foundation/FDirectory.h"
 #include "foundation/FileOperations.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "tests/support/posix/HostTree.h"
 
 namespace {

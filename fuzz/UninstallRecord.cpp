@@ -23,7 +23,7 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "platform/Registry.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "uninstaller/Uninstaler.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostEntry.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Failure.h"
+#include "platform/posix/base/Failure.h"
 
 namespace platform {
 

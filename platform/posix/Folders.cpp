@@ -12,7 +12,7 @@
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/files/RecordStore.h"
 #include "platform/posix/files/HostCopy.h"
-#include "platform/posix/machine/Failure.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostEntry.h"
 #include "platform/posix/paths/HostPath.h"

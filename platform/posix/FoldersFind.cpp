@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/posix/files/Attributes.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/HostPath.h"
 
 namespace platform {

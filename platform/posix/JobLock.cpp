@@ -10,7 +10,7 @@
 #include <new>
 #include <string>
 
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 
 // An exclusive flock on job.lock in the prefix. flock belongs to the open file,
 // so two opens conflict even between threads of one process, and the host

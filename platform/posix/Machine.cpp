@@ -5,7 +5,7 @@
 #include "platform/posix/machine/Privileges.h"
 #include "platform/posix/machine/Restart.h"
 #include "platform/posix/machine/Settings.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 namespace platform {
 

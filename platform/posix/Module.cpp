@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/HostPath.h"
 
 namespace platform {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 
 #include "platform/RegistryNameCopy.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/registry/RegistryDatabase.h"
 #include "platform/posix/registry/RegistryHandles.h"
 #include "platform/posix/registry/RegistryNames.h"

@@ -4,9 +4,13 @@
 # toolkits; and the stand-in machine's internals (platform/posix/...) are the
 # platform library's own, reached from outside it only by the native front end
 # and by the companion command through its one header.
+# Inside the stand-in, its base stands below every other sub-folder, and the
+# path lookup and the file records below the machine, so no sub-folders
+# include each other both ways.
 #   cmake -DROOT=<source tree> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.20)
 
+set(standin_above_base "platform/posix/paths/,platform/posix/files/,platform/posix/machine/,platform/posix/process/,platform/posix/registry/,platform/posix/formats/,platform/posix/sqlite/,platform/posix/faults/")
 # folder (its own files; the platform builds' whole trees) | the include
 # prefixes it may not use
 set(rules
@@ -19,7 +23,10 @@ set(rules
     "tools/machine|platform/win32/,platform/posix/"
     "platform|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/,platform/win32/"
     "platform/posix|foundation/,installer/,uninstaller/,ui/,tools/,platform/win32/"
-    "platform/win32|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/")
+    "platform/win32|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/"
+    "platform/posix/base|${standin_above_base}"
+    "platform/posix/paths|platform/posix/files/,platform/posix/machine/,platform/posix/process/,platform/posix/registry/,platform/posix/formats/"
+    "platform/posix/files|platform/posix/machine/,platform/posix/process/,platform/posix/registry/,platform/posix/formats/")
 # The files a rule lets through: the companion command's one way into the machine.
 set(allowed "tools/machine/StandIn.h")
 

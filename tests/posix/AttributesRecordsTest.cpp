@@ -12,7 +12,7 @@
 #include "platform/Folders.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 

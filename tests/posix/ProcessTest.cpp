@@ -10,7 +10,7 @@
 #include "platform/Folders.h"
 #include "platform/Shell.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "tests/fixtures/shell/ShellFixtures.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"

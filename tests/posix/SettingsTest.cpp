@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "foundation/FWinShell.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "tests/support/TestMachine.h"
 
 using namespace platform::posix;

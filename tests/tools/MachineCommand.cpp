@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 extern char** environ;
 

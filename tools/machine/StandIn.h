@@ -6,10 +6,10 @@
 // files include the machine only through this header.
 
 #include "platform/posix/files/Attributes.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/HostPath.h"
 #include "platform/posix/machine/KnownFolders.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/registry/RegistryStore.h"
 #include "platform/posix/machine/Restart.h"
 #include "platform/posix/machine/Settings.h"

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "ui/console/CloseRequests.h"
 
 namespace {

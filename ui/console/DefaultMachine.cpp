@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/posix/machine/KnownFolders.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/registry/RegistryStore.h"
 #include "platform/posix/machine/Settings.h"
 

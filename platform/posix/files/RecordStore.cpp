@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/Folders.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/paths/FolderWatch.h"
 #include "platform/posix/paths/HostPath.h"
 #include "platform/posix/sqlite/SqliteConnection.h"

@@ -1,6 +1,6 @@
 #include "platform/posix/formats/ShellLinkText.h"
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 namespace platform::posix {
 

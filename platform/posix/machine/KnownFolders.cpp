@@ -8,7 +8,7 @@
 
 #include "platform/Shell.h"
 #include "platform/posix/paths/FolderIndex.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/machine/Settings.h"
 
 namespace platform::posix {

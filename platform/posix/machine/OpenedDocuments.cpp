@@ -3,9 +3,9 @@
 #include <cctype>
 #include <fstream>
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 
 namespace platform::posix {
 

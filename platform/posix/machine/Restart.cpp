@@ -10,10 +10,10 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/posix/files/Attributes.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/FolderIndex.h"
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/machine/KnownFolders.h"
 
 namespace platform::posix {

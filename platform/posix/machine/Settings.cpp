@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/posix/paths/Encoding.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Encoding.h"
+#include "platform/posix/base/Prefix.h"
 
 namespace platform::posix {
 namespace {

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/paths/FolderIndex.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 
 namespace platform::posix {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/JobLock.h"
 #include "platform/Module.h"
 #include "platform/Shell.h"
-#include "platform/posix/paths/Encoding.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Encoding.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/machine/KnownFolders.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 
 #include "platform/Registry.h"
 #include "platform/posix/faults/FaultInjection.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "platform/posix/registry/RegistryNames.h"
 #include "platform/posix/registry/RegistryValueCache.h"
 

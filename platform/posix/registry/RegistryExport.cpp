@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "platform/Registry.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 #include "platform/posix/registry/RegistryDatabase.h"
 #include "platform/posix/registry/RegistryNames.h"
 #include "platform/posix/registry/RegistryStore.h"

@@ -1,7 +1,7 @@
 #include "platform/posix/registry/RegistryNames.h"
 
 #include "platform/Registry.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 namespace platform::posix {
 namespace {

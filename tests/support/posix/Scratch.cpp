@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/posix/paths/HostPath.h"
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 #include "tests/support/posix/HostTree.h"
 
 using namespace platform::posix;

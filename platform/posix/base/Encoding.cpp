@@ -1,4 +1,4 @@
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 #include <iconv.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/machine/Prefix.h"
+#include "platform/posix/base/Prefix.h"
 
 #include <sys/stat.h>
 

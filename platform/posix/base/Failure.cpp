@@ -1,4 +1,4 @@
-#include "platform/posix/machine/Failure.h"
+#include "platform/posix/base/Failure.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/LastError.h"
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 namespace platform::posix {
 
