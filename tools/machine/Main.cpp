@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/machine/Commands.h"
-#include "tools/machine/Prefix.h"
+#include "tools/machine/StandIn.h"
 #include "tools/machine/Terminal.h"
 
 using namespace machinetool;
@@ -17,8 +17,10 @@ void PrintHelp()
         "usage: tavrin-machine [--prefix DIR] COMMAND [ARGUMENTS]\n"
         "\n"
         "Works on the stand-in Windows machine in DIR, else in $TAVRIN_PREFIX, else in\n"
-        "~/.tavrin. PATH is a Windows path (C:\\dir\\file; relative to the current folder)\n"
-        "or, when it starts with '/', a host path. Texts are shown in UTF-8.\n"
+        "the user's own machine, the one tavrin uses: $XDG_DATA_HOME/tavrin/machine or\n"
+        "~/.local/share/tavrin/machine. PATH is a Windows path (C:\\dir\\file; relative\n"
+        "to the current folder) or, when it starts with '/', a host path. Texts are\n"
+        "shown in UTF-8.\n"
         "\n"
         "commands:\n");
     for (const Command& command : AllCommands()) {
@@ -77,9 +79,9 @@ int main(int argc, char** argv)
     }
 
     // Before any machine call: the machine makes a missing prefix on first use.
-    PrefixSelect(prefix);
-    if (command->needsMachine && !PrefixHoldsMachine())
-        return Fail("no machine in " + PrefixPath() + " (make one with: tavrin-machine init)");
+    const std::string machine = platform::posix::MachineSelect(prefix);
+    if (command->needsMachine && platform::posix::MachineFolderCheck() != platform::posix::MachineFolderState::Machine)
+        return Fail("no machine in " + machine + " (make one with: tavrin-machine init)");
     int code = command->run(rest);
     std::fflush(stdout);
     return code;

@@ -19,6 +19,15 @@ void MakeDirs(const std::string& path)
 
 }  // namespace
 
+std::string DefaultPrefixDir()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/tavrin/machine";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && *home != '\0' ? home : "/tmp") + "/.local/share/tavrin/machine";
+}
+
 const std::string& PrefixDir()
 {
     // Every path lookup asks, so the text is built again only when the
@@ -34,8 +43,7 @@ const std::string& PrefixDir()
         return prefix;
     }
     named.clear();
-    const char* home = std::getenv("HOME");
-    prefix = std::string(home != nullptr ? home : "/tmp") + "/.tavrin";
+    prefix = DefaultPrefixDir();
     return prefix;
 }
 
