@@ -6,6 +6,9 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "installer/Instdircopy.h"
+#include "installer/ScriptNames.h"
+
+using namespace script;
 
 namespace {
 constexpr int kShowNormal = 5;  // SW_SHOW
@@ -49,14 +52,14 @@ bool CInstaller::ReadFlag(const char* section, const char* key)
     return Script->ReadBool(key, false);
 }
 
-bool CInstaller::GetTitle(FString& text) { return ReadText("SETUP", "Title", text); }
-bool CInstaller::GetText(FString& text) { return ReadText("SETUP", "Text", text); }
-bool CInstaller::GetWindowTitle(FString& text) { return ReadText("SETUP", "WinTitle", text); }
+bool CInstaller::GetTitle(FString& text) { return ReadText(section::Setup, key::Title, text); }
+bool CInstaller::GetText(FString& text) { return ReadText(section::Setup, key::Text, text); }
+bool CInstaller::GetWindowTitle(FString& text) { return ReadText(section::Setup, key::WinTitle, text); }
 
 int CInstaller::GetBackgroundColor()
 {
     FString value;
-    ReadText("SETUP", "BackgroundColor", value);
+    ReadText(section::Setup, key::BackgroundColor, value);
     // A colour of more than six digits keeps its low 24 bits (0x00BBGGRR).
     return value.HexToInt() & 0xFFFFFF;
 }
@@ -64,26 +67,26 @@ int CInstaller::GetBackgroundColor()
 bool CInstaller::HasHelpFile()
 {
     FString value;
-    return ReadText("SETUP", "HelpFile", value);
+    return ReadText(section::Setup, key::HelpFile, value);
 }
 
 bool CInstaller::OpenHelpFile()
 {
     FString help, path;
-    ReadText("SETUP", "HelpFile", help);
+    ReadText(section::Setup, key::HelpFile, help);
     path.Format("%s%s", SourceDir.Text(), help.Text());
     FWinShell shell;
     return shell.OpenDocument(path.Text(), kShowNormal) != 0;
 }
 
-bool CInstaller::GetCopyrightTitle(FString& text) { return ReadText("COPYRIGHT", "Title", text); }
-bool CInstaller::GetCopyright(FString& text) { return ReadText("COPYRIGHT", "Copyright", text); }
-bool CInstaller::GetUrl(FString& text) { return ReadText("COPYRIGHT", "URL", text); }
+bool CInstaller::GetCopyrightTitle(FString& text) { return ReadText(section::Copyright, key::Title, text); }
+bool CInstaller::GetCopyright(FString& text) { return ReadText(section::Copyright, key::Copyright, text); }
+bool CInstaller::GetUrl(FString& text) { return ReadText(section::Copyright, key::Url, text); }
 
 bool CInstaller::GetFolderName(FString& name)
 {
     FString value;
-    if (!ReadText("FOLDER", "FolderName", value))
+    if (!ReadText(section::Folder, key::FolderName, value))
         return false;
     name.Assign(value.Text());
     return true;
@@ -96,7 +99,7 @@ bool CInstaller::GetDefaultFolder(FString& folder)
         return false;
     FWinShell shell;
     FString base;
-    if (ReadText("FOLDER", "FullPath", fullPath)) {
+    if (ReadText(section::Folder, key::FullPath, fullPath)) {
         base.Assign(shell.GetSystemDrive());
         base.Append(fullPath.Text());
     } else {
@@ -109,17 +112,17 @@ bool CInstaller::GetDefaultFolder(FString& folder)
     return true;
 }
 
-bool CInstaller::GetGroupName(FString& text) { return ReadText("STARTMENU", "GroupName", text); }
-bool CInstaller::IsAllUsersSelectable() { return IsNT && ReadFlag("STARTMENU", "Selectable"); }
-bool CInstaller::IsAllUsersDefault() { return IsNT && ReadFlag("STARTMENU", "AllUsers"); }
-bool CInstaller::IsStartupSelectable() { return ReadFlag("STARTUP", "Selectable"); }
-bool CInstaller::IsStartupDefault() { return ReadFlag("STARTUP", "Default"); }
-bool CInstaller::IsDesktopSelectable() { return ReadFlag("DESKTOP", "Selectable"); }
-bool CInstaller::IsDesktopDefault() { return ReadFlag("DESKTOP", "Default"); }
-bool CInstaller::IsFileTypeSelectable() { return ReadFlag("FILETYPE", "Selectable"); }
-bool CInstaller::IsFileTypeDefault() { return ReadFlag("FILETYPE", "Default"); }
-bool CInstaller::IsAutoRunSelectable() { return ReadFlag("AUTORUN", "Selectable"); }
-bool CInstaller::IsAutoRunDefault() { return ReadFlag("AUTORUN", "Default"); }
+bool CInstaller::GetGroupName(FString& text) { return ReadText(section::StartMenu, key::GroupName, text); }
+bool CInstaller::IsAllUsersSelectable() { return IsNT && ReadFlag(section::StartMenu, key::Selectable); }
+bool CInstaller::IsAllUsersDefault() { return IsNT && ReadFlag(section::StartMenu, key::AllUsers); }
+bool CInstaller::IsStartupSelectable() { return ReadFlag(section::Startup, key::Selectable); }
+bool CInstaller::IsStartupDefault() { return ReadFlag(section::Startup, key::Default); }
+bool CInstaller::IsDesktopSelectable() { return ReadFlag(section::Desktop, key::Selectable); }
+bool CInstaller::IsDesktopDefault() { return ReadFlag(section::Desktop, key::Default); }
+bool CInstaller::IsFileTypeSelectable() { return ReadFlag(section::FileType, key::Selectable); }
+bool CInstaller::IsFileTypeDefault() { return ReadFlag(section::FileType, key::Default); }
+bool CInstaller::IsAutoRunSelectable() { return ReadFlag(section::AutoRun, key::Selectable); }
+bool CInstaller::IsAutoRunDefault() { return ReadFlag(section::AutoRun, key::Default); }
 
 bool CInstaller::GetStatus(FString& text)
 {

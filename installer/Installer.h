@@ -113,8 +113,8 @@ private:
     bool IsGroupFolderUsable();
     bool ReadText(const char* section, const char* key, FString& text);
     bool ReadFlag(const char* section, const char* key);
-    bool RunCommandSections(const char* prefix);
-    void ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*),
+    bool RunCommandSections(const char* sectionFormat);
+    void ForEachListedFile(const char* keyFormat, const char* targetDir, void (CInstaller::*add)(const char*),
                            const char* refusal);
     void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
     // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;

@@ -5,6 +5,9 @@
 #include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
+#include "installer/ScriptNames.h"
+
+using namespace script;
 
 // The package's own programs: PRECOMMAND%d before the copy, ENDCOMMAND%d after
 // the uninstall record, AUTORUN after the progress window has closed.
@@ -13,20 +16,20 @@ namespace {
 constexpr int kShowNormal = 5;  // SW_SHOW
 }
 
-bool CInstaller::RunCommandSections(const char* prefix)
+bool CInstaller::RunCommandSections(const char* sectionFormat)
 {
     bool result = true;
     FWinShell shell;
     for (int n = 0;; ++n) {
         FString section, command, line;
-        section.Format("%s%d", prefix, n);
+        section.Format(sectionFormat, n);
         Script->SelectSection(section.Text());
-        command.Assign(Script->ReadString("Command", ""));
+        command.Assign(Script->ReadString(key::Command, ""));
         if (command.Length() == 0)
             break;
-        SetStatus(Script->ReadString("Message", ""));
-        line.Format("\"%s\" %s", command.Text(), Script->ReadString("Option", ""));
-        bool wait = Script->ReadBool("Wait", false);
+        SetStatus(Script->ReadString(key::Message, ""));
+        line.Format("\"%s\" %s", command.Text(), Script->ReadString(key::Option, ""));
+        bool wait = Script->ReadBool(key::Wait, false);
         std::uint32_t exitCode = 0;
         if (!shell.RunProgram(line.Text(), wait, kShowNormal, &exitCode) || exitCode != 0)
             result = false;  // the remaining commands still run
@@ -36,7 +39,7 @@ bool CInstaller::RunCommandSections(const char* prefix)
 
 bool CInstaller::RunPreCommands()
 {
-    return RunCommandSections("PRECOMMAND");
+    return RunCommandSections(section::PreCommandN);
 }
 
 bool CInstaller::RunEndCommands()
@@ -44,7 +47,7 @@ bool CInstaller::RunEndCommands()
     FString remembered;
     GetCurrentDir(remembered);
     SetCurrentDir(InstallDir.Text());
-    bool result = RunCommandSections("ENDCOMMAND");
+    bool result = RunCommandSections(section::EndCommandN);
     SetCurrentDir(remembered.Text());
     return result;
 }
@@ -53,8 +56,8 @@ bool CInstaller::RunAutoRun()
 {
     if (!UseAutoRun)
         return true;
-    Script->SelectSection("AUTORUN");
-    FString command(Script->ReadString("Command", ""));
+    Script->SelectSection(section::AutoRun);
+    FString command(Script->ReadString(key::Command, ""));
     if (command.Length() == 0)
         return true;
     // The program lies in the installation folder; a path that Windows would
@@ -66,7 +69,7 @@ bool CInstaller::RunAutoRun()
     FString line("\"");
     line.Append(program.Text());
     line.Append("\" ");
-    line.Append(Script->ReadString("Option", ""));
+    line.Append(Script->ReadString(key::Option, ""));
 
     FString remembered;
     GetCurrentDir(remembered);

@@ -10,6 +10,8 @@
 #include "installer/ScriptNames.h"
 #include "installer/TargetFolder.h"
 
+using namespace script;
+
 // The copy step: the package's four trees into their target folders, then the
 // installer itself into the Windows folder as the shared uninstaller.
 
@@ -26,8 +28,10 @@ bool CInstaller::CopyFiles()
     bool copied = false;
     if (!RefuseInstallDir()) {
         AddRecordEntry("DIR", InstallDir.Text());
-        copied = CopySection("LOCALFILES", InstallDir.Text()) && CopySection("COMMONFILES", CommonFilesDir.Text()) &&
-                 CopySection("WINDOWSFILES", WindowsDir.Text()) && CopySection("SYSTEMFILES", SystemDir.Text());
+        copied = CopySection(section::LocalFiles, InstallDir.Text()) &&
+                 CopySection(section::CommonFiles, CommonFilesDir.Text()) &&
+                 CopySection(section::WindowsFiles, WindowsDir.Text()) &&
+                 CopySection(section::SystemFiles, SystemDir.Text());
     }
     if (copier->RestartNeeded)
         RestartNeeded = 1;
@@ -74,7 +78,7 @@ bool CInstaller::RefuseInstallDir()
 bool CInstaller::CopySection(const char* section, const char* targetDir)
 {
     Script->SelectSection(section);
-    FString source(Script->ReadString("Source", ""));
+    FString source(Script->ReadString(key::Source, ""));
     if (source.Length() == 0)
         return true;
     FString sourceDir;
@@ -96,22 +100,22 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
         return false;
 
     Script->SelectSection(section);
-    ForEachListedFile("Reg", targetDir, &CInstaller::AddControlFile, "エラー:コントロールの登録に失敗しました(%s)");
-    ForEachListedFile("Share", targetDir, &CInstaller::AddSharedFile, "エラー:共有ファイルの登録に失敗しました(%s)");
+    ForEachListedFile(key::RegN, targetDir, &CInstaller::AddControlFile, "エラー:コントロールの登録に失敗しました(%s)");
+    ForEachListedFile(key::ShareN, targetDir, &CInstaller::AddSharedFile, "エラー:共有ファイルの登録に失敗しました(%s)");
     return true;
 }
 
-// Passes the files named by prefix0, prefix1, ... of the current script
+// Passes the files named by the numbered key keyFormat (0, 1, ...) of the current script
 // section, joined to the target folder, to add; the first empty value ends the
 // list. A path that Windows would resolve outside its place ("..", blank
 // components) is not passed: the refusal line names it instead.
-void CInstaller::ForEachListedFile(const char* prefix, const char* targetDir, void (CInstaller::*add)(const char*),
+void CInstaller::ForEachListedFile(const char* keyFormat, const char* targetDir, void (CInstaller::*add)(const char*),
                                    const char* refusal)
 {
     for (int n = 0;; ++n) {
-        FString key, path, resolved;
-        key.Format("%s%d", prefix, n);
-        const char* value = Script->ReadString(key.Text(), "");
+        FString keyName, path, resolved;
+        keyName.Format(keyFormat, n);
+        const char* value = Script->ReadString(keyName.Text(), "");
         if (*value == '\0')
             return;
         JoinName(path, targetDir, value);

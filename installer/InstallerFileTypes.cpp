@@ -3,6 +3,8 @@
 #include "installer/Installer.h"
 #include "installer/ScriptNames.h"
 
+using namespace script;
+
 // File classes are always registered; extensions are bound to them only when
 // the user chose file associations.
 
@@ -22,12 +24,12 @@ void RefuseAssociation(CInstaller& job, const char* name)
 bool ProgramsResolve(FIniFile& script, const char* installDir)
 {
     for (int m = 0;; ++m) {
-        FString key, path, resolved;
-        key.Format("Cmd%d", m);
-        if (*script.ReadString(key.Text(), "") == '\0')
+        FString keyName, path, resolved;
+        keyName.Format(key::CmdN, m);
+        if (*script.ReadString(keyName.Text(), "") == '\0')
             return true;
-        key.Format("Cmd%dCmdLine", m);
-        path.Format("%s\\%s", installDir, script.ReadString(key.Text(), ""));
+        keyName.Format(key::CmdNCmdLine, m);
+        path.Format("%s\\%s", installDir, script.ReadString(keyName.Text(), ""));
         if (!ResolveWindowsPath(path.Text(), resolved))
             return false;
     }
@@ -40,12 +42,12 @@ bool CInstaller::RegisterFileTypes()
     SetStatus("ファイルの関連付けをしています...");
     FWinShell shell;
     for (int n = 0;; ++n) {
-        FString section, name, dispText, iconPath;
-        section.Format("FILETYPE%d", n);
-        Script->SelectSection(section.Text());
-        name.Assign(Script->ReadString("Name", ""));
-        dispText.Assign(Script->ReadString("DispText", ""));
-        iconPath.Format("%s\\%s", InstallDir.Text(), Script->ReadString("IconFile", ""));
+        FString sectionName, name, dispText, iconPath;
+        sectionName.Format(section::FileTypeN, n);
+        Script->SelectSection(sectionName.Text());
+        name.Assign(Script->ReadString(key::Name, ""));
+        dispText.Assign(Script->ReadString(key::DispText, ""));
+        iconPath.Format("%s\\%s", InstallDir.Text(), Script->ReadString(key::IconFile, ""));
         if (name.Length() == 0)
             break;
         if (!IsPlainName(name.Text()) || !ProgramsResolve(*Script, InstallDir.Text())) {
@@ -54,18 +56,18 @@ bool CInstaller::RegisterFileTypes()
         }
         if (!shell.SetClassValue(name.Text(), dispText.Text()))
             return false;
-        if (!shell.SetDefaultIcon(name.Text(), iconPath.Text(), Script->ReadInt("IconNumber", 0)))
+        if (!shell.SetDefaultIcon(name.Text(), iconPath.Text(), Script->ReadInt(key::IconNumber, 0)))
             return false;
         for (int m = 0;; ++m) {
-            FString key, verb, caption, option, program, commandLine;
-            key.Format("Cmd%d", m);
-            verb.Assign(Script->ReadString(key.Text(), ""));
-            key.Format("Cmd%dDispText", m);
-            caption.Assign(Script->ReadString(key.Text(), ""));
-            key.Format("Cmd%dOption", m);
-            option.Assign(Script->ReadString(key.Text(), ""));
-            key.Format("Cmd%dCmdLine", m);
-            program.Assign(Script->ReadString(key.Text(), ""));
+            FString keyName, verb, caption, option, program, commandLine;
+            keyName.Format(key::CmdN, m);
+            verb.Assign(Script->ReadString(keyName.Text(), ""));
+            keyName.Format(key::CmdNDispText, m);
+            caption.Assign(Script->ReadString(keyName.Text(), ""));
+            keyName.Format(key::CmdNOption, m);
+            option.Assign(Script->ReadString(keyName.Text(), ""));
+            keyName.Format(key::CmdNCmdLine, m);
+            program.Assign(Script->ReadString(keyName.Text(), ""));
             commandLine.Format("\"%s\\%s\" \"%%1\" %s", InstallDir.Text(), program.Text(), option.Text());
             if (verb.Length() == 0)
                 break;
@@ -78,18 +80,18 @@ bool CInstaller::RegisterFileTypes()
     if (!UseFileTypes)
         return true;
     for (int n = 0;; ++n) {
-        FString section, ext;
-        section.Format("FILEEXT%d", n);
-        Script->SelectSection(section.Text());
-        ext.Assign(Script->ReadString("Ext", ""));
+        FString sectionName, ext;
+        sectionName.Format(section::FileExtN, n);
+        Script->SelectSection(sectionName.Text());
+        ext.Assign(Script->ReadString(key::Ext, ""));
         if (ext.Length() == 0)
             return true;
         if (!IsPlainName(ext.Text())) {
             RefuseAssociation(*this, ext.Text());
             continue;
         }
-        FString fileType(Script->ReadString("FileType", ""));
-        FString mime(Script->ReadString("MIME", ""));
+        FString fileType(Script->ReadString(key::FileTypeName, ""));
+        FString mime(Script->ReadString(key::Mime, ""));
         if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text()))
             return false;
         AddRecordEntry("FILEEXT", ext.Text());

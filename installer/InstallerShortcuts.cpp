@@ -5,6 +5,8 @@
 #include "installer/ScriptNames.h"
 #include "installer/TargetFolder.h"
 
+using namespace script;
+
 // Shortcuts in the Start-menu group and, when chosen, in Startup and on the desktop.
 
 namespace {
@@ -30,11 +32,11 @@ bool CInstaller::CreateShortcuts()
         CreatePath(ProgramsDir.Text());
         AddRecordEntry("DIR", ProgramsDir.Text());
     }
-    CreateSectionShortcuts("STARTMENU", ProgramsDir.Text(), groupUsable);
+    CreateSectionShortcuts(section::StartMenu, ProgramsDir.Text(), groupUsable);
     if (UseStartup)
-        CreateSectionShortcuts("STARTUP", StartupDir.Text());
+        CreateSectionShortcuts(section::Startup, StartupDir.Text());
     if (UseDesktop)
-        CreateSectionShortcuts("DESKTOP", DesktopDir.Text());
+        CreateSectionShortcuts(section::Desktop, DesktopDir.Text());
     return true;
 }
 
@@ -45,12 +47,12 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder, 
         FString section, name, link, target, workingDir;
         section.Format("%s%d", prefix, n);
         Script->SelectSection(section.Text());
-        name.Assign(Script->ReadString("Name", ""));
+        name.Assign(Script->ReadString(key::Name, ""));
         if (name.Length() == 0)
             return true;
         JoinName(link, folder, name.Text());
         link.Append(".LNK");
-        JoinName(target, InstallDir.Text(), Script->ReadString("File", ""));
+        JoinName(target, InstallDir.Text(), Script->ReadString(key::File, ""));
         workingDir.Assign(target.Text());
         workingDir.KeepBefore(workingDir.FindLast('\\'));
 

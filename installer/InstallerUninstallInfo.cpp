@@ -6,6 +6,8 @@
 #include "installer/InstallerPaths.h"
 #include "installer/ScriptNames.h"
 
+using namespace script;
+
 // Makes the installation removable: the Uninstall registry entry, the optional
 // uninstall shortcut and the uninstall record written from the collected pairs.
 
@@ -34,9 +36,9 @@ void FreeName(FString& name, const char* base, const char* suffixFormat)
 bool CInstaller::SaveUninstallInfo()
 {
     SetStatus("アンインストール情報を保存しています...");
-    Script->SelectSection("UNINSTALL");
-    FString name(Script->ReadString("Name", ""));
-    FString dispText(Script->ReadString("DispText", ""));
+    Script->SelectSection(section::Uninstall);
+    FString name(Script->ReadString(key::Name, ""));
+    FString dispText(Script->ReadString(key::DispText, ""));
     if (name.Length() == 0)
         return true;
     // The entry is a registry key of its own: a name that would reach another
@@ -73,9 +75,9 @@ bool CInstaller::SaveUninstallInfo()
         AddMessage("ご注意：同じソフトを２回以上インストールするとアンインストール項目が複数表示されるようになりますが、"
                    "いずれか１つを削除すると使用できなくなります。");
 
-    Script->SelectSection("UNINSTALL");
-    if (Script->ReadBool("MakeLink", false)) {
-        FString linkName(Script->ReadString("LinkName", "")), linkBase, link, workingDir;
+    Script->SelectSection(section::Uninstall);
+    if (Script->ReadBool(key::MakeLink, false)) {
+        FString linkName(Script->ReadString(key::LinkName, "")), linkBase, link, workingDir;
         JoinName(linkBase, ProgramsDir.Text(), linkName.Text());
         linkBase.Append(".LNK");
         FreeName(link, linkBase.Text(), "(%d)");
@@ -115,8 +117,8 @@ void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, c
     record.WriteString("DispText", displayName);
     record.WriteBool("AllUser", allUsers);
 
-    Script->SelectSection("UNINSTCOMMAND");
-    FString uninstCommand(Script->ReadString("Command", ""));
+    Script->SelectSection(section::UninstCommand);
+    FString uninstCommand(Script->ReadString(key::Command, ""));
     FString programPath, resolved;
     JoinName(programPath, InstallDir.Text(), uninstCommand.Text());
     if (uninstCommand.Length() > 0 && !ResolveWindowsPath(programPath.Text(), resolved)) {
@@ -126,9 +128,9 @@ void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, c
         message.Format("エラー:アンインストール情報の登録に失敗しました(%s)", programPath.Text());
         AddMessage(message.Text());
     } else if (uninstCommand.Length() > 0) {
-        FString message(Script->ReadString("Message", ""));
-        FString option(Script->ReadString("Option", ""));
-        FString wait(Script->ReadString("Wait", ""));
+        FString message(Script->ReadString(key::Message, ""));
+        FString option(Script->ReadString(key::Option, ""));
+        FString wait(Script->ReadString(key::Wait, ""));
         record.SelectSection("UNINSTCOMMAND");
         record.WriteString("Command", programPath.Text());
         record.WriteString("Message", message.Text());
