@@ -4,11 +4,10 @@
 #include <unordered_set>
 
 #include "foundation/FIniFile.h"
+#include "foundation/FJob.h"
 #include "foundation/FListTemp.h"
 #include "foundation/FString.h"
-#include "foundation/FThread.h"
 #include "foundation/FUserInterface.h"
-#include "installer/JobStatus.h"
 
 class CInstDirCopy;
 
@@ -21,7 +20,7 @@ class CInstDirCopy;
 // the job has ended. Everything the worker writes is read by the user-interface
 // thread only once IsRunning() has turned false; StatusText and ActiveCopier
 // are guarded by StatusLock (taken before the copier's own).
-class CInstaller : public FThread, public JobStatus {
+class CInstaller : public FJob {
 public:
     CInstaller();
     ~CInstaller() override;
@@ -60,7 +59,7 @@ public:
     void SetUseAutoRun(int flag) { UseAutoRun = flag; }
 
     // The copier's status line while it runs, else the job's.
-    bool GetStatus(FString& text);
+    bool GetStatus(FString& text) override;
     void AddRecordEntry(const char* name, const char* value);
     void AddSharedFile(const char* path);
     void AddControlFile(const char* path);
@@ -85,7 +84,6 @@ public:
     // the progress window has closed.
     bool RunAutoRun();
 
-    WindowHandle OwnerWindow = nullptr;
     FString SourceDir;
     int IsNT = 0;
     FString ProgramsDir;
@@ -101,7 +99,6 @@ public:
     int UseDesktop = 0;
     int UseFileTypes = 0;
     int UseAutoRun = 0;
-    int RestartNeeded = 0;
     FIniFile* Script = nullptr;
     CInstDirCopy* ActiveCopier = nullptr;
     FListTemp<FString> RecordEntries;

@@ -4,7 +4,7 @@
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
 #include "foundation/FWinShell.h"
-#include "installer/JobStatus.h"
+#include "foundation/FJobStatus.h"
 
 class CInstaller;
 
@@ -14,7 +14,7 @@ class CInstaller;
 // Windows, and collect the record entries.
 // One instance serves all four sections of an installation, so the answers
 // "for all later files" hold across sections.
-class CInstDirCopy : public FDirectory, public JobStatus {
+class CInstDirCopy : public FDirectory, public FJobStatus {
 public:
     CInstDirCopy(WindowHandle owner, CInstaller* job);
     ~CInstDirCopy() override;

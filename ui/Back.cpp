@@ -1,8 +1,8 @@
 #include "ui/Back.h"
 
+#include <utility>
+
 #include "foundation/FWinShell.h"
-#include "installer/Installer.h"
-#include "ui/Main.h"
 #include "ui/WindowHost.h"
 
 #ifndef TAVRIN_COPYRIGHT  // settings of the build (CMakeLists.txt)
@@ -32,11 +32,13 @@ void BottomRightLabel(TControl& label, std::uint32_t colour)
 }
 }  // namespace
 
-TBackForm::TBackForm()
+TBackForm::TBackForm(TForm& dialog, BackgroundTexts texts)
     : TForm("BackForm"),
       TitleLabel(*this, "TitleLabel", ControlKind::Label, nullptr, {383, 316, 141, 13}, -1),
       CopyrightLabel(*this, "CopyrightLabel", ControlKind::Label, nullptr, {296, 333, 228, 13}, -1),
-      UrlLabel(*this, "UrlLabel", ControlKind::Label, nullptr, {389, 349, 135, 13}, -1)
+      UrlLabel(*this, "UrlLabel", ControlKind::Label, nullptr, {389, 349, 135, 13}, -1),
+      dialog(dialog),
+      texts(std::move(texts))
 {
     Caption.Assign("セットアップ");
     Width = 532;
@@ -61,16 +63,14 @@ TBackForm::TBackForm()
 
 void TBackForm::FormCreate()
 {
-    Host().SetParent(*MainForm, *this);
-    CInstaller& job = *MainForm->InstallJob;
-    FString text;
-    if (job.GetCopyrightTitle(text))
-        TitleLabel.Text.Assign(text.Text());
-    if (job.GetCopyright(text))
-        CopyrightLabel.Text.Assign(text.Text());
-    if (job.GetUrl(text))
-        UrlLabel.Text.Assign(text.Text());
-    Color = static_cast<std::uint32_t>(job.GetBackgroundColor());
+    Host().SetParent(dialog, *this);
+    if (!texts.title.empty())
+        TitleLabel.Text.Assign(texts.title.c_str());
+    if (!texts.copyright.empty())
+        CopyrightLabel.Text.Assign(texts.copyright.c_str());
+    if (!texts.url.empty())
+        UrlLabel.Text.Assign(texts.url.c_str());
+    Color = texts.colour;
 }
 
 void TBackForm::UrlLabelClick()
@@ -81,5 +81,5 @@ void TBackForm::UrlLabelClick()
 
 bool TBackForm::FormCloseRequest()
 {
-    return MainForm != nullptr && MainForm->FormCloseRequest();
+    return dialog.FormCloseRequest();
 }

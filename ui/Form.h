@@ -17,6 +17,7 @@ enum : int {
 
 enum class FormBorder { Dialog, None, Sizeable };
 enum class FormPlacement { DesktopCenter, Maximized };
+enum class FormWork { None, Running, Ended };
 
 // A window as plain state and event handlers: its own settings, its controls
 // (in creation order) and timers. The window itself is made, shown and closed
@@ -71,6 +72,10 @@ public:
     // close message, the end of the session). The form does what that means
     // itself; false when it refuses to close now.
     virtual bool FormCloseRequest() { return false; }
+    // The work the form waits for elsewhere (a job on its worker thread): a
+    // host may give the form's timer its next tick as soon as it has ended
+    // instead of at the end of the interval.
+    virtual FormWork Work() { return FormWork::None; }
 
     // Called by the controls' and timers' constructors.
     void AddControl(TControl& control) { controls.push_back(&control); }

@@ -1,20 +1,12 @@
 #include "ui/Main.h"
 
-#include <exception>
-
 #include "foundation/FFileList.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FFile.h"
 #include "installer/Installer.h"
-#include "ui/Back.h"
 #include "ui/ChoiceChecks.h"
-#include "ui/CommandLine.h"
+#include "ui/ProgramWindows.h"
 #include "ui/Status.h"
-#include "ui/WindowHost.h"
-
-TMainForm* MainForm = nullptr;
-TBackForm* BackForm = nullptr;
-TStatusForm* StatusForm = nullptr;
 
 namespace {
 
@@ -229,7 +221,7 @@ void TMainForm::OkBtnClick()
     job.SetUseAutoRun(AutoRunCheck.Checked ? 1 : 0);
 
     installing = true;
-    StatusForm->InstallJob = &job;
+    StatusForm->SetInstallJob(&job);
     const int result = StatusForm->ShowModal();
     installing = false;
     if (result == mrCancel)
@@ -251,55 +243,4 @@ bool TMainForm::FormCloseRequest()
         return false;
     CancelBtnClick();
     return true;
-}
-
-void CreateInstallWindows()
-{
-    MainForm = new TMainForm();
-    MainForm->Create();
-    BackForm = new TBackForm();
-    BackForm->Create();
-    StatusForm = new TStatusForm();
-    StatusForm->Create();
-}
-
-void CreateUninstallWindow(const char* recordPath)
-{
-    StatusForm = new TStatusForm();
-    StatusForm->Create();
-    StatusForm->CreateUninstallJob(recordPath);
-}
-
-void DestroyWindows()
-{
-    for (TForm* form : {static_cast<TForm*>(StatusForm), static_cast<TForm*>(BackForm), static_cast<TForm*>(MainForm)}) {
-        if (form != nullptr)
-            form->Destroy();
-    }
-    delete StatusForm;
-    delete BackForm;
-    delete MainForm;
-    StatusForm = nullptr;
-    BackForm = nullptr;
-    MainForm = nullptr;
-}
-
-int RunProgram(const char* commandLine)
-{
-    WindowHost& host = Host();
-    host.SetApplicationTitle("セットアップ");
-    const char* tail = CommandLineTail(commandLine);
-    try {
-        if (*tail == '\0') {
-            CreateInstallWindows();
-            host.Run(*MainForm);
-        } else {
-            CreateUninstallWindow(tail);
-            host.Run(*StatusForm);
-        }
-    } catch (const std::exception& error) {
-        host.ShowException(error.what());
-    }
-    DestroyWindows();
-    return 0;
 }

@@ -3,8 +3,6 @@
 #include "ui/Form.h"
 
 class CInstaller;
-class TBackForm;
-class TStatusForm;
 
 // The install options dialog, the main window in install mode: creating it
 // creates the install job; it shows the package's texts and proposes the
@@ -55,22 +53,3 @@ private:
 
     bool installing = false;
 };
-
-// The three windows; a window not made in the current mode stays null.
-extern TMainForm* MainForm;
-extern TBackForm* BackForm;
-extern TStatusForm* StatusForm;
-
-// The windows of each mode, made in their binding order: the dialog (whose
-// creation makes the install job), the background, which reads the job, then
-// the hidden progress window; or only the progress window with its uninstall
-// job. DestroyWindows destroys whatever was made, the dialog (and so the job
-// it owns) last, and empties the globals.
-void CreateInstallWindows();
-void CreateUninstallWindow(const char* recordPath);
-void DestroyWindows();
-
-// The program: the mode chosen by the command-line tail of the whole process
-// command line (CP932), the windows of that mode made in their order and run
-// through the installed window host until the main window closes. Always 0.
-int RunProgram(const char* commandLine);

@@ -1,8 +1,7 @@
 #include "ui/Status.h"
 
+#include "foundation/FJob.h"
 #include "foundation/FWinShell.h"
-#include "installer/Installer.h"
-#include "ui/Main.h"
 #include "uninstaller/Uninstaler.h"
 
 TStatusForm::TStatusForm()
@@ -49,31 +48,38 @@ TStatusForm::TStatusForm()
 
 TStatusForm::~TStatusForm()
 {
-    delete UninstallJob;
+    if (Uninstalling)
+        delete Job;
 }
 
-void TStatusForm::CreateUninstallJob(const char* recordPath)
+void TStatusForm::SetInstallJob(FJob* job)
 {
-    UninstallJob = new CUninstaller(recordPath);
+    Job = job;
+    Uninstalling = false;
 }
 
-FThread* TStatusForm::Job() const
+void TStatusForm::SetUninstallJob(FJob* job)
 {
-    if (UninstallJob != nullptr)
-        return UninstallJob;
-    return InstallJob;
+    if (Uninstalling && Job != job)
+        delete Job;
+    Job = job;
+    Uninstalling = true;
 }
 
-int TStatusForm::JobRestartNeeded() const
+void TStatusForm::CreateUninstallJob(const char* recordPath) { SetUninstallJob(new CUninstaller(recordPath)); }
+
+FormWork TStatusForm::Work()
 {
-    return UninstallJob != nullptr ? UninstallJob->RestartNeeded : InstallJob->RestartNeeded;
+    if (Job == nullptr)
+        return FormWork::None;
+    return Job->IsRunning() ? FormWork::Running : FormWork::Ended;
 }
 
 void TStatusForm::FormShow()
 {
-    if (started || Job() == nullptr)
+    if (started || Job == nullptr)
         return;
-    if (UninstallJob != nullptr) {
+    if (Uninstalling) {
         confirming = true;
         const int answer = ShowMessageBox(Handle(), "ソフトウエアを削除してよろしいですか？", "セットアップ",
                                           MB_YESNO | MB_ICONQUESTION);
@@ -89,16 +95,12 @@ void TStatusForm::FormShow()
 void TStatusForm::StartJob()
 {
     started = true;
-    if (UninstallJob != nullptr)
-        UninstallJob->OwnerWindow = Handle();
-    else
-        InstallJob->OwnerWindow = Handle();
-    if (!Job()->Start()) {
-        const bool uninstall = UninstallJob != nullptr;
+    Job->OwnerWindow = Handle();
+    if (!Job->Start()) {
         ended = true;
-        ShowMessageBox(Handle(), uninstall ? "アンインストールを開始できませんでした。" : "セットアップを開始できませんでした。",
+        ShowMessageBox(Handle(), Uninstalling ? "アンインストールを開始できませんでした。" : "セットアップを開始できませんでした。",
                        "セットアップ", MB_OK | MB_ICONERROR);
-        if (uninstall)
+        if (Uninstalling)
             Close();
         else
             ModalResult = mrAbort;
@@ -109,33 +111,28 @@ void TStatusForm::StartJob()
 
 void TStatusForm::StatusTimerTimer()
 {
-    FThread* job = Job();
-    if (job == nullptr)
+    if (Job == nullptr)
         return;
     FString status;
-    if (UninstallJob != nullptr)
-        UninstallJob->GetStatus(status);
-    else
-        InstallJob->GetStatus(status);
+    Job->GetStatus(status);
     StatusLabel.Text.Assign(status.Text());
-    if (job->IsRunning())
+    if (Job->IsRunning())
         return;
 
     ended = true;
     StatusTimer.SetEnabled(false);
     ReBootBtn.Enabled = true;
     DetailMemo.Enabled = true;
-    const bool uninstall = UninstallJob != nullptr;
-    if (job->GetResult() != 0) {
-        ReBootBtn.Text.Assign(uninstall ? "アンインストール中断" : "セットアップ中断");
-    } else if (JobRestartNeeded()) {
-        ReBootBtn.Text.Assign(uninstall ? "Windowsを再起動する" : "すぐにWindowsを再起動する");
+    if (Job->GetResult() != 0) {
+        ReBootBtn.Text.Assign(Uninstalling ? "アンインストール中断" : "セットアップ中断");
+    } else if (Job->RestartNeeded) {
+        ReBootBtn.Text.Assign(Uninstalling ? "Windowsを再起動する" : "すぐにWindowsを再起動する");
         NotReBootBtn.Text.Assign("あとでWindowsを再起動する");
         NotReBootBtn.Enabled = true;
         NotReBootBtn.Visible = true;
     }
 
-    FListTemp<FString>& messages = uninstall ? UninstallJob->Messages : InstallJob->Messages;
+    FListTemp<FString>& messages = Job->Messages;
     if (messages.Count() > 0) {
         FString text;
         for (int i = 0; i < messages.Count(); ++i) {
@@ -150,19 +147,20 @@ void TStatusForm::StatusTimerTimer()
 
 void TStatusForm::ReBootBtnClick()
 {
-    if (UninstallJob != nullptr) {
-        if (UninstallJob->RestartNeeded)
+    if (Job == nullptr)
+        return;
+    if (Uninstalling) {
+        if (Job->RestartNeeded)
             RequestRestart(Handle());
         Close();
         return;
     }
-    if (InstallJob != nullptr)
-        ModalResult = InstallJob->RestartNeeded ? mrCancel : mrOk;
+    ModalResult = Job->RestartNeeded ? mrCancel : mrOk;
 }
 
 void TStatusForm::NotReBootBtnClick()
 {
-    if (UninstallJob != nullptr) {
+    if (Uninstalling) {
         ShowMessageBox(Handle(), "手動でWindowsを再起動してください。いくつかのファイルは再起動されるまで削除されずに残ります。",
                        "情報", MB_OK | MB_ICONINFORMATION);
         Close();
@@ -177,7 +175,7 @@ bool TStatusForm::FormCloseRequest()
 {
     if (confirming || (started && !ended))
         return false;
-    if (UninstallJob != nullptr || InstallJob == nullptr)
+    if (Uninstalling || Job == nullptr)
         Close();
     else
         ModalResult = mrOk;

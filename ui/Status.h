@@ -3,9 +3,7 @@
 #include "foundation/FUserInterface.h"
 #include "ui/Form.h"
 
-class CInstaller;
-class CUninstaller;
-class FThread;
+class FJob;
 
 // The progress and result window in which both jobs run: it starts the job,
 // polls its status every 100 ms and, at the end, shows the result, the job's
@@ -17,8 +15,10 @@ public:
     TStatusForm();
     ~TStatusForm() override;
 
-    CInstaller* InstallJob = nullptr;      // set by the dialog; not owned
-    CUninstaller* UninstallJob = nullptr;  // owned, held until the process ends
+    // The one job the window runs: the dialog's install job (not owned), or
+    // the uninstall job, owned and held until the process ends.
+    FJob* Job = nullptr;
+    bool Uninstalling = false;
 
     TControl StatusLabel;
     TControl Label1;
@@ -27,6 +27,10 @@ public:
     TControl NotReBootBtn;
     TTimer StatusTimer;
 
+    // Install mode: the dialog hands in its job before showing the window.
+    void SetInstallJob(FJob* job);
+    // Uninstall mode: the window takes the job and deletes it when it goes.
+    void SetUninstallJob(FJob* job);
     // Makes the uninstall job from the record path, unchanged.
     void CreateUninstallJob(const char* recordPath);
 
@@ -37,10 +41,9 @@ public:
     // Refused while the job runs or its confirmation box is up; after its end
     // the window closes as if no restart was chosen.
     bool FormCloseRequest() override;
+    FormWork Work() override;
 
 private:
-    FThread* Job() const;
-    int JobRestartNeeded() const;
     void StartJob();
 
     bool confirming = false;  // the removal's confirmation box is up

@@ -6,10 +6,9 @@
 #include <vector>
 
 #include "foundation/FIniFile.h"
+#include "foundation/FJob.h"
 #include "foundation/FString.h"
-#include "foundation/FThread.h"
 #include "foundation/FUserInterface.h"
-#include "installer/JobStatus.h"
 
 class MachineFolders;
 
@@ -17,7 +16,7 @@ class MachineFolders;
 // on its worker thread, undoes its entries in reverse order — the package's
 // program, file associations, file classes, files, folders, the Uninstall entry.
 // A failed removal becomes a message line; the job goes on.
-class CUninstaller : public FThread, public JobStatus {
+class CUninstaller : public FJob {
 public:
     explicit CUninstaller(const char* recordPath);
     ~CUninstaller() override;
@@ -32,8 +31,6 @@ public:
 
     FIniFile* Record = nullptr;
     FString RecordPath;
-    WindowHandle OwnerWindow = nullptr;
-    int RestartNeeded = 0;
 
 private:
     // Builds the SHARE and REG lookups on first use after Record was loaded.

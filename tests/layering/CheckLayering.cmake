@@ -1,7 +1,7 @@
 # Fails when a source file includes a header its folder may not use. The arrows
 # point down only (ui -> installer/uninstaller -> foundation -> platform);
 # nothing above the foundation reaches the platform layer except the window
-# toolkits; and the stand-in machine's internals (platform/posix/...) are the
+# toolkits; the toolkits show forms and never reach a job; and the stand-in machine's internals (platform/posix/...) are the
 # platform library's own, reached from outside it only by the native front end
 # and by the companion command through its one header.
 # Inside the stand-in, its base stands below every other sub-folder, and the
@@ -18,8 +18,8 @@ set(rules
     "installer|platform/,uninstaller/,ui/,tools/"
     "uninstaller|platform/,ui/,tools/"
     "ui|platform/,tools/"
-    "ui/win32|platform/posix/,tools/"
-    "ui/console|platform/win32/,tools/"
+    "ui/win32|platform/posix/,tools/,installer/,uninstaller/"
+    "ui/console|platform/win32/,tools/,installer/,uninstaller/"
     "tools/machine|platform/win32/,platform/posix/"
     "platform|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/,platform/win32/"
     "platform/posix|foundation/,installer/,uninstaller/,ui/,tools/,platform/win32/"

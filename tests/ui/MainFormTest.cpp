@@ -78,7 +78,7 @@ TEST(MainForm, WithoutAScriptEverythingIsEmptyAndDisabledAndOkRefusesToInstallNo
     EXPECT_EQ(BoxTexts(scene.boxes),
               std::vector<std::string>{"セットアップ情報ファイル(setup.ini)が見つかりません。セットアップを実行できません。"});
     EXPECT_FALSE(scene.host.Closed(form));  // the dialog stays
-    EXPECT_EQ(StatusForm->InstallJob, nullptr);
+    EXPECT_EQ(StatusForm->Job, nullptr);
 }
 
 TEST(MainForm, TheGroupListHoldsBothScopesFoldersThenTheProposedGroup)
@@ -235,7 +235,7 @@ TEST(MainForm, OkHandsEveryChoiceToTheJobUnchangedDisabledBoxesIncluded)
     EXPECT_FALSE(form.DesktopCheck.Click());  // disabled: stays checked
     EXPECT_FALSE(form.CurrentUserRadio.Checked);
     scene.host.whileModal = [&](TForm& modal) {
-        CInstaller& job = *StatusForm->InstallJob;
+        CInstaller& job = *static_cast<CInstaller*>(StatusForm->Job);
         EXPECT_EQ(&job, form.InstallJob);
         EXPECT_EQ(std::string(job.InstallDir.Text()), "C:\\Apps\\Sample\\");
         EXPECT_EQ(std::string(job.GroupName.Text()), "グループ\\サブ");
@@ -266,7 +266,7 @@ TEST(MainForm, CancelAndClosingWhileIdleSayTheSetupWasStoppedAndClose)
         EXPECT_EQ(boxes[0].text, "セットアップを中止しました。");
         EXPECT_EQ(boxes[0].flags, unsigned(MB_OK | MB_ICONINFORMATION));
         EXPECT_TRUE(scene.host.Closed(*MainForm));
-        EXPECT_EQ(StatusForm->InstallJob, nullptr);  // nothing installed
+        EXPECT_EQ(StatusForm->Job, nullptr);  // nothing installed
     }
 }
 

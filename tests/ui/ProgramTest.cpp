@@ -89,7 +89,7 @@ TEST(Program, UninstallModeAsksFirstAndTakesTheWholeTailAsTheRecordPath)
         scene.host.calls.clear();
         scene.host.whileRunning = [&](TForm& main) {
             ASSERT_EQ(&main, StatusForm);
-            EXPECT_EQ(std::string(StatusForm->UninstallJob->RecordPath.Text()), record);
+            EXPECT_EQ(std::string(static_cast<CUninstaller*>(StatusForm->Job)->RecordPath.Text()), record);
             FinishWithEnter(main);
         };
         EXPECT_EQ(RunProgram(commandLine.c_str()), 0);

@@ -38,7 +38,7 @@ struct StatusScene {
     // Install mode: shown modally; `act` ends it after the job's end.
     int ShowInstall(CInstaller& job, const std::function<void(TStatusForm&)>& act)
     {
-        form.InstallJob = &job;
+        form.SetInstallJob(&job);
         scene.host.whileModal = [&](TForm&) {
             EXPECT_TRUE(TickWhileEnabled(form.StatusTimer));
             act(form);
@@ -49,7 +49,7 @@ struct StatusScene {
     // Uninstall mode: the main window, the removal confirmed.
     void ShowUninstall(CUninstaller* job)
     {
-        form.UninstallJob = job;  // the window owns it from here
+        form.SetUninstallJob(job);  // the window owns it from here
         scene.boxes.Answer(IDYES);
         form.Show();
         EXPECT_TRUE(TickWhileEnabled(form.StatusTimer));
@@ -129,7 +129,7 @@ TEST(StatusForm, WhileTheJobRunsNothingEndsTheWindowAfterItsEndACloseMeansNoRest
     StatusScene s;
     OutcomeInstall job(0, 1, {});
     job.hold = true;
-    s.form.InstallJob = &job;
+    s.form.SetInstallJob(&job);
     s.scene.host.whileModal = [&](TForm&) {
         s.form.StatusTimer.OnTimer();
         EXPECT_TRUE(job.IsRunning());
@@ -166,7 +166,7 @@ TEST(StatusForm, AJobThatCannotStartIsReportedAndStartedOnlyOnce)
         OutcomeInstall job(0, 0, {});
         job.hold = true;
         ASSERT_TRUE(job.Start());  // already running: the window's Start fails
-        s.form.InstallJob = &job;
+        s.form.SetInstallJob(&job);
         EXPECT_EQ(s.form.ShowModal(), mrAbort);
         EXPECT_EQ(BoxTexts(s.scene.boxes), std::vector<std::string>{"セットアップを開始できませんでした。"});
         EXPECT_EQ(s.scene.boxes.Boxes()[0].owner, static_cast<WindowHandle>(&s.form));
@@ -177,7 +177,7 @@ TEST(StatusForm, AJobThatCannotStartIsReportedAndStartedOnlyOnce)
         auto* job = new OutcomeUninstall(0, 0);
         job->hold = true;
         ASSERT_TRUE(job->Start());
-        s.form.UninstallJob = job;
+        s.form.SetUninstallJob(job);
         s.scene.boxes.Answer(IDYES);
         s.form.Show();
         EXPECT_EQ(BoxTexts(s.scene.boxes),
@@ -234,7 +234,7 @@ TEST(StatusForm, UninstallModeLaterRestartOnlySaysSoAndNoConfirmationStartsNothi
     {
         StatusScene s;
         auto* job = new OutcomeUninstall(0, 0);
-        s.form.UninstallJob = job;
+        s.form.SetUninstallJob(job);
         s.scene.boxes.Answer(IDNO);
         s.form.Show();
         EXPECT_TRUE(s.scene.host.Closed(s.form));

@@ -10,6 +10,8 @@
 #include "tests/support/TestMachine.h"
 #include "ui/Back.h"
 #include "ui/Main.h"
+#include "ui/Program.h"
+#include "ui/ProgramWindows.h"
 #include "ui/Status.h"
 
 // A fresh machine, scripted boxes and windows, and a package with a script.

@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "foundation/FThread.h"
-#include "installer/Installer.h"
 #include "ui/Form.h"
-#include "ui/Status.h"
-#include "uninstaller/Uninstaler.h"
 #include "ui/console/Answers.h"
 #include "ui/console/CloseRequests.h"
 #include "ui/console/Console.h"
@@ -154,17 +150,13 @@ void ConsoleHost::Tick(TForm& top)
     Clock::time_point due = timers.front().due;
     for (const Ticking& t : timers)
         due = std::min(due, t.due);
-    // The progress window's job ending is its last tick's news: it is given
-    // at once rather than up to an interval late, so the window adds no wait
-    // to the job. Its other ticks keep their interval.
-    TStatusForm* status = dynamic_cast<TStatusForm*>(&top);
-    FThread* job = nullptr;
-    if (status != nullptr)
-        job = status->UninstallJob != nullptr ? static_cast<FThread*>(status->UninstallJob) : status->InstallJob;
-    if (job != nullptr) {
-        while (Clock::now() < due && job->IsRunning())
+    // The end of the work a window waits for (the progress window's job) is
+    // its last tick's news: it is given at once rather than up to an interval
+    // late, so the window adds no wait to the job. Other ticks keep their interval.
+    if (top.Work() != FormWork::None) {
+        while (Clock::now() < due && top.Work() == FormWork::Running)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (!job->IsRunning()) {
+        if (top.Work() != FormWork::Running) {
             due = Clock::now();
             for (Ticking& t : timers)
                 t.due = std::min(t.due, due);

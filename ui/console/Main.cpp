@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/Module.h"
-#include "ui/Main.h"
+#include "ui/Program.h"
 #include "ui/WindowHost.h"
 #include "ui/console/CloseRequests.h"
 #include "ui/console/Console.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/Module.h"
-#include "ui/Main.h"
+#include "ui/Program.h"
 #include "ui/win32/Win32UserInterface.h"
 #include "ui/win32/Win32WindowHost.h"
 #include "ui/win32/WideText.h"

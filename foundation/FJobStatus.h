@@ -8,8 +8,8 @@
 // What a job tells the user: its status line, set by the worker thread and
 // read by the user-interface thread while the job runs (both under
 // StatusLock), and the message lines it collects, read once the job has ended.
-// The install job, its copier and the uninstall job each keep one.
-class JobStatus {
+// Every job keeps one, and so does the install job's copier.
+class FJobStatus {
 public:
     void SetStatus(const char* text)
     {

@@ -1,0 +1,7 @@
+#include "foundation/FJob.h"
+
+bool FJob::GetStatus(FString& text)
+{
+    FJobStatus::GetStatus(text);
+    return true;
+}

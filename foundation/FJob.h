@@ -1,0 +1,23 @@
+#pragma once
+
+#include "foundation/FJobStatus.h"
+#include "foundation/FString.h"
+#include "foundation/FThread.h"
+#include "foundation/FUserInterface.h"
+
+// What every job is to whoever runs it (the progress window, or a run with no
+// window at all): a body on its worker thread (FThread), a status line and
+// message lines (FJobStatus), whether files wait for the next start of Windows,
+// and the window that owns the boxes the job asks. Everything but the status
+// line is read only once IsRunning() has turned false.
+class FJob : public FThread, public FJobStatus {
+public:
+    // The status line as the user should see it now; a job whose part keeps
+    // its own line (the install job's copier) gives that one. Always true.
+    virtual bool GetStatus(FString& text);
+
+    // The window owning the job's boxes; null when the run has no window.
+    WindowHandle OwnerWindow = nullptr;
+    // Non-zero when files are replaced or deleted at the next start of Windows.
+    int RestartNeeded = 0;
+};
