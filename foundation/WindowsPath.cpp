@@ -99,3 +99,25 @@ bool ResolveWindowsPath(const char* path, FString& resolved)
     resolved.Assign(out.c_str());
     return true;
 }
+
+bool ResolveJoinedPath(const char* path, FString& resolved)
+{
+    if (path == nullptr)
+        return ResolveWindowsPath(nullptr, resolved);
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
+    // A network path's two leading separators stay.
+    std::size_t start = IsSeparator(p[0]) && IsSeparator(p[1]) ? 2 : 0;
+    std::string single(path, start);
+    bool afterSeparator = false;
+    for (p += start; *p != '\0'; ++p) {
+        if (IsCp932LeadByte(*p) && IsCp932TrailByte(p[1])) {
+            single += static_cast<char>(*p++);
+            single += static_cast<char>(*p);
+            afterSeparator = false;
+        } else if (!IsSeparator(*p) || !afterSeparator) {
+            single += static_cast<char>(*p);
+            afterSeparator = IsSeparator(*p);
+        }
+    }
+    return ResolveWindowsPath(single.c_str(), resolved);
+}

@@ -15,3 +15,9 @@
 // kept. Device paths ("\\?\", "\\.\") are not resolved by the system and are
 // refused.
 bool ResolveWindowsPath(const char* path, FString& resolved);
+
+// A path the jobs built by joining, read as Windows reads it: repeated
+// separators after a network path's leading pair count as one (a folder that
+// ends in a backslash joined with another one and a name), then resolved as
+// above.
+bool ResolveJoinedPath(const char* path, FString& resolved);

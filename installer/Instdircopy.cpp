@@ -52,7 +52,7 @@ bool HasUsableName(const char* path)
     if (length == 0 || (path[length - 1] != '.' && path[length - 1] != ' '))
         return true;
     FString resolved;
-    return ResolveWindowsPath(path, resolved);
+    return ResolveJoinedPath(path, resolved);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
     // A name Windows resolves away ("...") or a link planted in the target is
     // never written through.
     FString resolved;
-    if (!FitsMaxPath(destination) || !ResolveWindowsPath(destination, resolved) || IsLink(resolved.Text())) {
+    if (!FitsMaxPath(destination) || !ResolveJoinedPath(destination, resolved) || IsLink(resolved.Text())) {
         FailTarget(destination);
         return 0;
     }

@@ -220,25 +220,7 @@ bool MachineFolders::LinkOnTheWay(const char* path, bool withLast) const
 
 bool ResolveListedPath(const char* path, FString& resolved)
 {
-    std::string single;
-    if (path != nullptr) {
-        const unsigned char* p = reinterpret_cast<const unsigned char*>(path);
-        // A network path's two leading separators stay.
-        std::size_t start = IsSeparator(p[0]) && IsSeparator(p[1]) ? 2 : 0;
-        single.assign(path, start);
-        bool afterSeparator = false;
-        for (p += start; *p != '\0'; ++p) {
-            if (IsCp932LeadByte(*p) && IsCp932TrailByte(p[1])) {
-                single += static_cast<char>(*p++);
-                single += static_cast<char>(*p);
-                afterSeparator = false;
-            } else if (!IsSeparator(*p) || !afterSeparator) {
-                single += static_cast<char>(*p);
-                afterSeparator = IsSeparator(*p);
-            }
-        }
-    }
-    return ResolveWindowsPath(path != nullptr ? single.c_str() : nullptr, resolved);
+    return ResolveJoinedPath(path, resolved);
 }
 
 bool SamePath(const char* a, const char* b)

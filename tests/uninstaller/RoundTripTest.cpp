@@ -197,6 +197,25 @@ TEST_F(RoundTrip, FullPackageLeavesTheMachineAsItWas)
     EXPECT_FALSE(FileMissing(WindowsDir() + "\\_tavrinuninst0644.exe")) << "the uninstaller serves every installation";
 }
 
+TEST_F(RoundTrip, InstallationFolderEndingInABackslash)
+{
+    // What the folder dialog gives for a script without a folder name: the
+    // copy joins its sub-folders with one more backslash ("App\\doc"), which
+    // Windows reads as one.
+    FullPackage();
+    choices.installDir = JoinPath(ProgramFilesDir(), "Slash Test " + name) + "\\";
+    MachineSnapshot before = MachineSnapshot::Take();
+    std::string record = Install();
+    EXPECT_EQ(ReadBytes(Installed("doc\\manual.txt")), "manual");
+    EXPECT_TRUE(FolderPresent(Installed("doc\\img")));
+
+    JobOutcome outcome = RunUninstall(record);
+
+    EXPECT_EQ(outcome.messages, Lines{});
+    EXPECT_EQ(outcome.status, kDone);
+    EXPECT_EQ(ChangedSince(before), Lines{});
+}
+
 TEST_F(RoundTrip, FileInUseIsDeletedAtTheNextStart)
 {
     SmallPackage();
