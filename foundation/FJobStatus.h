@@ -3,6 +3,7 @@
 #include "foundation/FCriticalSection.h"
 #include "foundation/FCtsLocker.h"
 #include "foundation/FListTemp.h"
+#include "foundation/FLog.h"
 #include "foundation/FString.h"
 
 // What a job tells the user: its status line, set by the worker thread and
@@ -21,9 +22,16 @@ public:
         FCtsLocker hold(&StatusLock);
         text.Assign(StatusText.Text());
     }
-    void AddMessage(const char* text) { Messages.Add(new FString(text)); }
+    // Each message line also goes to the run's log.
+    void AddMessage(const char* text)
+    {
+        Messages.Add(new FString(text));
+        LogFormat(Log, "message: %s", text);
+    }
 
     FString StatusText;
     FCriticalSection StatusLock;
     FListTemp<FString> Messages;
+    // The run's log (null without one): the job writes each decision to it.
+    FLog* Log = nullptr;
 };

@@ -33,4 +33,12 @@ bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable);
 // program's unsaved work is thrown away. True when the system accepted it.
 bool WindowsRestart();
 
+// The name of the user the process runs as (GetUserName), CP932. False when the
+// system cannot tell it or the name has no CP932 form.
+bool UserNameGet(std::string& name);
+
+// Whether the process runs with an administrator's rights (its token holds the
+// Administrators group enabled).
+bool IsAdministrator();
+
 }  // namespace platform

@@ -14,4 +14,5 @@
 #include "platform/Shortcut.h"
 #include "platform/Machine.h"
 #include "platform/Module.h"
+#include "platform/Text.h"
 #include "platform/LastError.h"

@@ -48,4 +48,19 @@ bool WindowsRestart()
     return posix::RestartRequestRecord();
 }
 
+bool UserNameGet(std::string& name)
+{
+    std::string cp932;
+    if (!posix::Utf8ToCp932(posix::SettingsRead().user, cp932) || cp932.empty())
+        return false;
+    name = cp932;
+    return true;
+}
+
+// The machine's one user runs with an administrator's rights, as under Wine.
+bool IsAdministrator()
+{
+    return true;
+}
+
 }  // namespace platform

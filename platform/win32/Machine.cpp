@@ -60,4 +60,31 @@ bool WindowsRestart()
     return ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG, 0) != 0;
 }
 
+bool UserNameGet(std::string& name)
+{
+    wchar_t wide[257];  // UNLEN + 1
+    DWORD length = sizeof wide / sizeof wide[0];
+    if (!GetUserNameW(wide, &length))
+        return false;
+    std::string cp932;
+    if (!win32::FromWide(wide, cp932))
+        return false;
+    name = cp932;
+    return true;
+}
+
+bool IsAdministrator()
+{
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                  0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    if (!CheckTokenMembership(nullptr, administrators, &member))
+        member = FALSE;
+    FreeSid(administrators);
+    return member != FALSE;
+}
+
 }  // namespace platform
