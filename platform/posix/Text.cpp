@@ -1,6 +1,6 @@
 #include "platform/Text.h"
 
-#include "platform/posix/paths/Encoding.h"
+#include "platform/posix/base/Encoding.h"
 
 namespace platform {
 
