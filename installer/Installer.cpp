@@ -5,14 +5,11 @@
 #include "foundation/FFile.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "installer/Instdircopy.h"
 #include "installer/ScriptNames.h"
 
 using namespace script;
-
-namespace {
-constexpr int kShowNormal = 5;  // SW_SHOW
-}
 
 CInstaller::CInstaller()
 {
@@ -76,7 +73,7 @@ bool CInstaller::OpenHelpFile()
     ReadText(section::Setup, key::HelpFile, help);
     path.Format("%s%s", SourceDir.Text(), help.Text());
     FWinShell shell;
-    return shell.OpenDocument(path.Text(), kShowNormal) != 0;
+    return shell.OpenDocument(path.Text(), kShowCommand) != 0;
 }
 
 bool CInstaller::GetCopyrightTitle(FString& text) { return ReadText(section::Copyright, key::Title, text); }

@@ -2,6 +2,7 @@
 
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
@@ -11,10 +12,6 @@ using namespace script;
 
 // The package's own programs: PRECOMMAND%d before the copy, ENDCOMMAND%d after
 // the uninstall record, AUTORUN after the progress window has closed.
-
-namespace {
-constexpr int kShowNormal = 5;  // SW_SHOW
-}
 
 bool CInstaller::RunCommandSections(const char* sectionFormat)
 {
@@ -31,7 +28,7 @@ bool CInstaller::RunCommandSections(const char* sectionFormat)
         line.Format("\"%s\" %s", command.Text(), Script->ReadString(key::Option, ""));
         bool wait = Script->ReadBool(key::Wait, false);
         std::uint32_t exitCode = 0;
-        if (!shell.RunProgram(line.Text(), wait, kShowNormal, &exitCode) || exitCode != 0)
+        if (!shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode) || exitCode != 0)
             result = false;  // the remaining commands still run
     }
     return result;
@@ -75,7 +72,7 @@ bool CInstaller::RunAutoRun()
     GetCurrentDir(remembered);
     SetCurrentDir(InstallDir.Text());
     FWinShell shell;
-    bool started = shell.RunProgram(line.Text(), false, kShowNormal, nullptr) != 0;
+    bool started = shell.RunProgram(line.Text(), false, kShowCommand, nullptr) != 0;
     SetCurrentDir(remembered.Text());
     return started;
 }

@@ -1,6 +1,7 @@
 #include "foundation/FCtsLocker.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "foundation/ModuleFile.h"
 #include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
@@ -44,7 +45,7 @@ bool CInstaller::CopyFiles()
     }
 
     FString self, uninstaller;
-    JoinName(uninstaller, WindowsDir.Text(), "_tavrinuninst0644.exe");
+    JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
     if (!GetModuleFile(self) || !CopyFileTo(self.Text(), uninstaller.Text(), true))
         return false;
     ClearReadOnly(uninstaller.Text());

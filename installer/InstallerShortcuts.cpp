@@ -1,5 +1,6 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
 #include "installer/ScriptNames.h"
@@ -8,10 +9,6 @@
 using namespace script;
 
 // Shortcuts in the Start-menu group and, when chosen, in Startup and on the desktop.
-
-namespace {
-constexpr int kShowNormal = 5;  // SW_SHOW
-}  // namespace
 
 // The group folder below the programs folder comes from the user or the
 // script: it must resolve as written and lead through no link. The programs,
@@ -59,7 +56,7 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder, 
         // A name that would leave the folder, or a path beyond the system's
         // limit, fails like any shortcut that cannot be written.
         if (folderUsable && IsPlainName(name.Text()) && FitsMaxPath(link.Text()) &&
-            shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowNormal)) {
+            shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowCommand)) {
             AddRecordEntry("FILE", link.Text());
         } else {
             FString message;

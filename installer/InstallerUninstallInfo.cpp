@@ -1,6 +1,7 @@
 #include "foundation/FFile.h"
 #include "foundation/FIniFile.h"
 #include "foundation/FWinShell.h"
+#include "foundation/InstallationNames.h"
 #include "installer/Installer.h"
 #include "foundation/WindowsPath.h"
 #include "installer/InstallerPaths.h"
@@ -12,10 +13,6 @@ using namespace script;
 // uninstall shortcut and the uninstall record written from the collected pairs.
 
 namespace {
-
-constexpr int kShowNormal = 5;  // SW_SHOW
-const char* const kUninstallerName = "_tavrinuninst0644.exe";
-const char* const kRecordName = "_tavrinuninst0644.dat";
 
 // The first of base, then base with the suffix of 1, 2, ... inserted before its
 // last dot, that names no readable file.
@@ -87,7 +84,7 @@ bool CInstaller::SaveUninstallInfo()
         if ((linkName.Length() == 0 || IsPlainName(linkName.Text())) && IsGroupFolderUsable() &&
             FitsMaxPath(link.Text()) &&
             shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(), recordPath.Text(), "",
-                                 kShowNormal)) {
+                                 kShowCommand)) {
             AddRecordEntry("FILE", link.Text());
         } else {
             FString message;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "foundation/FWinShell.h"
+#include "foundation/InstallationNames.h"
 #include "ui/WindowHost.h"
 
 #ifndef TAVRIN_COPYRIGHT  // settings of the build (CMakeLists.txt)
@@ -17,7 +18,6 @@ const char* const BuiltInCopyright = TAVRIN_COPYRIGHT;
 const char* const BuiltInUrl = TAVRIN_URL;
 
 namespace {
-constexpr int kShow = 5;  // SW_SHOW
 
 void BottomRightLabel(TControl& label, std::uint32_t colour)
 {
@@ -76,7 +76,7 @@ void TBackForm::FormCreate()
 void TBackForm::UrlLabelClick()
 {
     FWinShell shell;
-    shell.OpenDocument(UrlLabel.Text.Text(), kShow);
+    shell.OpenDocument(UrlLabel.Text.Text(), kShowCommand);
 }
 
 bool TBackForm::FormCloseRequest()

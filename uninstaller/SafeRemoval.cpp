@@ -140,7 +140,7 @@ MachineFolders::MachineFolders()
     };
     keep(shell.GetWindowsDir());
     if (!folders.empty())
-        uninstaller = folders.back() + '\\' + ComparableName(UninstallerName);
+        uninstaller = folders.back() + '\\' + ComparableName(kUninstallerName);
     keep(shell.GetSystemDir());
     keep(shell.GetProgramFilesDir());
     keep(shell.GetCommonFilesDir());

@@ -6,6 +6,7 @@
 
 #include "foundation/FDirectory.h"
 #include "foundation/FString.h"
+#include "foundation/InstallationNames.h"
 
 // What the uninstaller may remove. An uninstall record is a plain text file in
 // the installation folder: it may be damaged, edited by hand, or name folders
@@ -40,8 +41,6 @@ public:
     // remembered for the life of this object (one removal run), so the files
     // of one folder cost one look at it.
     bool LinkOnTheWay(const char* path, bool withLast) const;
-
-    static constexpr const char* UninstallerName = "_tavrinuninst0644.exe";
 
 private:
     std::vector<std::string> folders;  // in the form Contains compares

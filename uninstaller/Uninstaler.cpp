@@ -9,13 +9,9 @@
 #include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "uninstaller/RecordWalk.h"
 #include "uninstaller/SafeRemoval.h"
-
-namespace {
-constexpr int kShowNormal = 5;  // SW_SHOW
-const char* const kRecordName = "_tavrinuninst0644.dat";
-}  // namespace
 
 CUninstaller::CUninstaller(const char* recordPath) : RecordPath(recordPath) {}
 
@@ -130,7 +126,7 @@ bool CUninstaller::RunPackageProgram()
     std::uint32_t exitCode = 0;
     FWinShell shell;
     FString message;
-    if (!shell.RunProgram(line.Text(), wait, kShowNormal, &exitCode)) {
+    if (!shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode)) {
         message.Format("エラー:プログラムが起動できませんでした(%s)", line.Text());
         AddMessage(message.Text());
         return true;
