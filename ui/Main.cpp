@@ -4,7 +4,9 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FFile.h"
 #include "installer/Installer.h"
+#include "foundation/FLog.h"
 #include "ui/ChoiceChecks.h"
+#include "ui/InstallChoices.h"
 #include "ui/ProgramWindows.h"
 #include "ui/Status.h"
 
@@ -14,17 +16,6 @@ void Hinted(TControl& control, const char* text, const char* hint)
 {
     control.Text.Assign(text);
     control.Hint.Assign(hint);
-}
-
-// The script is where the job looks for it: the package folder or its FILES folder.
-bool ScriptFound(CInstaller& job)
-{
-    FString path;
-    path.Format("%ssetup.ini", job.SourceDir.Text());
-    if (FileExists(path.Text()))
-        return true;
-    path.Format("%sFILES\\setup.ini", job.SourceDir.Text());
-    return FileExists(path.Text());
 }
 
 }  // namespace
@@ -212,20 +203,25 @@ void TMainForm::OkBtnClick()
     if (installing || !ChoicesAccepted())
         return;
     CInstaller& job = *InstallJob;
-    job.GroupName.Assign(GroupCombo.Text.Text());
-    job.InstallDir.Assign(FolderEdit.Text.Text());
-    job.SetAllUsers(AllUsersRadio.Checked ? 1 : 0);
-    job.SetUseDesktop(DesktopCheck.Checked ? 1 : 0);
-    job.SetUseStartup(StartupCheck.Checked ? 1 : 0);
-    job.SetUseFileTypes(FileTypeCheck.Checked ? 1 : 0);
-    job.SetUseAutoRun(AutoRunCheck.Checked ? 1 : 0);
+    InstallChoices choices;
+    choices.group = GroupCombo.Text.Text();
+    choices.folder = FolderEdit.Text.Text();
+    choices.allUsers = AllUsersRadio.Checked;
+    choices.desktop = DesktopCheck.Checked;
+    choices.startup = StartupCheck.Checked;
+    choices.fileTypes = FileTypeCheck.Checked;
+    choices.autoRun = AutoRunCheck.Checked;
+    HandChoicesToJob(job, choices);
+    if (!SaveAnswersTo.empty() && !SaveAnswersFile(SaveAnswersTo.c_str(), choices))
+        LogFormat(job.Log, "the answers file cannot be written: %s", SaveAnswersTo.c_str());
 
     installing = true;
     StatusForm->SetInstallJob(&job);
     const int result = StatusForm->ShowModal();
     installing = false;
+    ProgressResult = result;
     if (result == mrCancel)
-        RequestRestart(Handle());
+        RestartStarted = RequestRestart(Handle());
     else if (result == mrOk && job.GetResult() == 0)
         job.RunAutoRun();  // only after an installation that completed
     Close();
@@ -235,6 +231,18 @@ void TMainForm::CancelBtnClick()
 {
     ShowMessageBox(Handle(), "セットアップを中止しました。", "セットアップ", MB_OK | MB_ICONINFORMATION);
     Close();
+}
+
+void TMainForm::Preset(const InstallChoices& choices)
+{
+    FolderEdit.Text.Assign(choices.folder.c_str());
+    GroupCombo.Text.Assign(choices.group.c_str());
+    AllUsersRadio.Checked = choices.allUsers;
+    CurrentUserRadio.Checked = !choices.allUsers;
+    StartupCheck.Checked = choices.startup;
+    DesktopCheck.Checked = choices.desktop;
+    FileTypeCheck.Checked = choices.fileTypes;
+    AutoRunCheck.Checked = choices.autoRun;
 }
 
 bool TMainForm::FormCloseRequest()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "ui/Form.h"
+
+struct InstallChoices;
 
 class CInstaller;
 
@@ -13,6 +17,13 @@ public:
     TMainForm();
 
     CInstaller* InstallJob = nullptr;  // owned: made in FormCreate, deleted in FormDestroy
+
+    // How the dialog ended: the progress window's modal result (mrNone when
+    // it was never shown) and whether the restart it asked for was started.
+    int ProgressResult = mrNone;
+    bool RestartStarted = false;
+    // Where "実行する" writes the final choices (an answers file); empty: nowhere.
+    std::string SaveAnswersTo;
 
     TControl TitleLabel;
     TControl TextLabel;
@@ -42,6 +53,8 @@ public:
     void OpenBtnClick();
     void OkBtnClick();
     void CancelBtnClick();
+    // Shows these choices in the controls, as if the user had made them.
+    void Preset(const InstallChoices& choices);
     // While idle a close acts as "中止する"; refused while the installation runs.
     bool FormCloseRequest() override;
 

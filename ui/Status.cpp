@@ -79,7 +79,7 @@ void TStatusForm::FormShow()
 {
     if (started || Job == nullptr)
         return;
-    if (Uninstalling) {
+    if (Uninstalling && !ClosesItself) {
         confirming = true;
         const int answer = ShowMessageBox(Handle(), "ソフトウエアを削除してよろしいですか？", "セットアップ",
                                           MB_YESNO | MB_ICONQUESTION);
@@ -98,14 +98,16 @@ void TStatusForm::StartJob()
     Job->OwnerWindow = Handle();
     if (!Job->Start()) {
         ended = true;
+        StartFailed = true;
         ShowMessageBox(Handle(), Uninstalling ? "アンインストールを開始できませんでした。" : "セットアップを開始できませんでした。",
                        "セットアップ", MB_OK | MB_ICONERROR);
-        if (Uninstalling)
+        if (Uninstalling || ClosesItself)
             Close();
         else
             ModalResult = mrAbort;
         return;
     }
+    JobStarted = true;
     StatusTimer.SetEnabled(true);
 }
 
@@ -143,6 +145,8 @@ void TStatusForm::StatusTimerTimer()
         DetailMemo.Text.Assign(text.Text());
     }
     ActiveControl = &ReBootBtn;
+    if (ClosesItself)
+        Close();
 }
 
 void TStatusForm::ReBootBtnClick()
@@ -151,7 +155,7 @@ void TStatusForm::ReBootBtnClick()
         return;
     if (Uninstalling) {
         if (Job->RestartNeeded)
-            RequestRestart(Handle());
+            RestartStarted = RequestRestart(Handle());
         Close();
         return;
     }
@@ -182,12 +186,14 @@ bool TStatusForm::FormCloseRequest()
     return true;
 }
 
-void RequestRestart(WindowHandle owner)
+bool RequestRestart(WindowHandle owner)
 {
     FWinShell shell;
-    if (!shell.RebootWindows())
-        ShowMessageBox(owner,
-                       "Windowsの再起動に失敗しました。再起動の権限をもたないユーザーでログオンしています。"
-                       "手動で再起動してください。",
-                       "セットアップ", MB_OK | MB_ICONERROR);
+    if (shell.RebootWindows())
+        return true;
+    ShowMessageBox(owner,
+                   "Windowsの再起動に失敗しました。再起動の権限をもたないユーザーでログオンしています。"
+                   "手動で再起動してください。",
+                   "セットアップ", MB_OK | MB_ICONERROR);
+    return false;
 }

@@ -19,6 +19,14 @@ public:
     // the uninstall job, owned and held until the process ends.
     FJob* Job = nullptr;
     bool Uninstalling = false;
+    // A passive run: no confirmation, no questions, and the window closes
+    // itself once the job has ended.
+    bool ClosesItself = false;
+    // Whether the job was started or failed to start, and whether the restart this window asked
+    // for (uninstall mode) was started.
+    bool JobStarted = false;
+    bool StartFailed = false;
+    bool RestartStarted = false;
 
     TControl StatusLabel;
     TControl Label1;
@@ -52,4 +60,5 @@ private:
 };
 
 // Asks Windows to restart; a refusal is reported in an error box owned by owner.
-void RequestRestart(WindowHandle owner);
+// True when the restart was started.
+bool RequestRestart(WindowHandle owner);

@@ -34,8 +34,19 @@ int main()
     ConsoleHost host(boxes);
     SetUserInterface(&boxes);
     SetWindowHost(&host);
-    const int code = RunProgram(line.c_str());
+    // A passive run shows its status lines only; /help prints to standard output.
+    FrontEnd frontEnd;
+    frontEnd.statusLine = [&](const char* status) { console.Status(status); };
+    frontEnd.helpText = [&](const char* text) { console.Lines({text}); };
+    const ProgramRun run = RunProgramWith(line.c_str(), frontEnd);
     SetWindowHost(nullptr);
     SetUserInterface(nullptr);
-    return code;
+    if (!run.switches)
+        return run.exitCode;
+    // Runs with switches: a shell sees only 0..255, so the Windows code is
+    // printed as the last line of unattended runs and the exit status is its small twin.
+    console.EndStatus();
+    if (run.mode != RunMode::Interactive)
+        console.Line(std::to_string(run.exitCode));
+    return PosixExitCode(run.outcome);
 }
