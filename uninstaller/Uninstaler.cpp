@@ -53,6 +53,7 @@ int CUninstaller::Run()
     Messages.Clear();
     RestartNeeded = 0;
     sharedOutcome.clear();
+    somethingLeft = false;
     FString workingCopy;
     {
         FWinShell shell;
@@ -90,7 +91,10 @@ int CUninstaller::Run()
     RemoveFolders(false, machine);
     SetStatus("アンインストール情報を削除中...");
     RemoveUninstallEntry();
-    RemoveRecord(machine);
+    // While a listed item is left the record stays, so that running the
+    // uninstallation again removes it.
+    if (!somethingLeft)
+        RemoveRecord(machine);
     RemoveFolders(true, machine);
 
     delete Record;
@@ -193,15 +197,15 @@ void CUninstaller::RemoveAssociations()
     FWinShell shell;
     FString message;
     for (const std::string& ext : EntriesNewestFirst(*Record, "FILEEXT")) {
-        if (!shell.DeleteExtension(ext.c_str()) && !ExtensionGone(ext.c_str())) {
+        if (!shell.DeleteExtension(ext.c_str()) && !ClassesKeyGone(("." + ext).c_str())) {
             message.Format("エラー:ファイルの関連付が削除できませんでした(%s)", ext.c_str());
-            AddMessage(message.Text());
+            ReportLeft(message.Text());
         }
     }
     for (const std::string& type : EntriesNewestFirst(*Record, "FILETYPE")) {
-        if (!shell.DeleteClassKey(type.c_str())) {
+        if (!shell.DeleteClassKey(type.c_str()) && !ClassesKeyGone(type.c_str())) {
             message.Format("エラー:ファイルタイプが削除できませんでした(%s)", type.c_str());
-            AddMessage(message.Text());
+            ReportLeft(message.Text());
         }
     }
 }
@@ -227,6 +231,8 @@ void CUninstaller::RemoveFiles(const MachineFolders& machine)
             KeepSharedFile(path);
         else if (left == 0)  // without a counter the file is not known to be the package's
             DeleteListedFile(path, machine);
+        else if (CounterLeft(path))
+            sharedOutcome[FoldedText(path)] = true;
     }
 }
 
@@ -244,15 +250,37 @@ void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& mach
         auto counted = sharedOutcome.emplace(FoldedText(path), false);
         if (counted.second) {
             FWinShell shell;
-            if (shell.ChangeSharedDllCount(path, false) > 0) {
+            int left = shell.ChangeSharedDllCount(path, false);
+            if (left > 0) {
                 counted.first->second = true;
                 KeepSharedFile(path);
+            } else if (left < 0 && CounterLeft(path)) {
+                counted.first->second = true;
             }
         }
         if (counted.first->second)
             return;
     }
     DeleteListedFile(path, machine);
+}
+
+void CUninstaller::ReportLeft(const char* message)
+{
+    AddMessage(message);
+    somethingLeft = true;
+}
+
+// A counter that could not be taken down while it is still there: the file
+// stays with it, and the failure is reported.
+bool CUninstaller::CounterLeft(const char* path)
+{
+    FWinShell shell;
+    if (shell.GetSharedDllCount(path) <= 0)
+        return false;  // no counter: the file is treated as unshared
+    FString message;
+    message.Format("エラー:共有ファイルの登録が解除できませんでした(%s)", path);
+    ReportLeft(message.Text());
+    return true;
 }
 
 void CUninstaller::KeepSharedFile(const char* path)
@@ -274,7 +302,7 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
         // that passes through a link planted after the installation, is never
         // followed.
         message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
-        AddMessage(message.Text());
+        AddMessage(message.Text());  // never removable: the record need not stay for it
         return;
     }
     const char* file = resolved.Text();
@@ -290,7 +318,7 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
         RestartNeeded = 1;
     } else {
         message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
-        AddMessage(message.Text());
+        ReportLeft(message.Text());
     }
 }
 
@@ -338,19 +366,17 @@ void CUninstaller::RemoveUninstallEntry()
     if (!removed) {
         FString message;
         message.Format("エラー:アンインストール情報が削除できませんでした(%s)", name.Text());
-        AddMessage(message.Text());
+        ReportLeft(message.Text());
     }
 }
 
 // An earlier run that was cut short may have removed a key already. Opening
 // the key makes a missing one, empty: a key without sub-keys then goes
 // quietly, and one that still holds sub-keys keeps its message.
-bool CUninstaller::ExtensionGone(const char* extension)
+bool CUninstaller::ClassesKeyGone(const char* path)
 {
-    FString path;
-    path.Format(".%s", extension);
     FWinRegistry key;
-    if (!key.OpenKey(platform::RegistryClassesRoot, path.Text()))
+    if (!key.OpenKey(platform::RegistryClassesRoot, path))
         return false;
     FListTemp<FString> subKeys;
     key.EnumSubKeys(subKeys);
@@ -359,7 +385,7 @@ bool CUninstaller::ExtensionGone(const char* extension)
         return false;
     FWinRegistry root;
     root.AttachRoot(platform::RegistryClassesRoot);
-    return root.DeleteKeyTree(path.Text(), false);
+    return root.DeleteKeyTree(path, false);
 }
 
 bool CUninstaller::UninstallEntryGone(const char* name, bool allUsers)

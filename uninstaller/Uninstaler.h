@@ -53,13 +53,19 @@ private:
     bool IsRecordEntry(const std::string& entry) const;
     bool HoldsRecord(const char* folder) const;
     void RemoveRecord(const MachineFolders& machine);
-    // Retries of a failed key deletion for a key that is already gone.
-    bool ExtensionGone(const char* extension);
+    // Retry of a failed deletion of a key below HKEY_CLASSES_ROOT that is
+    // already gone.
+    bool ClassesKeyGone(const char* path);
+    // A message for a listed item that is still there: the record then stays.
+    void ReportLeft(const char* message);
+    bool CounterLeft(const char* path);
     bool UninstallEntryGone(const char* name, bool allUsers);
 
     // Files counted down in SharedDLLs during this run (upper-cased), and
     // whether they stayed in use by other software.
     std::unordered_map<std::string, bool> sharedOutcome;
+    // A listed item could not be removed during this run.
+    bool somethingLeft = false;
     // The record's SHARE and REG lists (upper-cased), read once per record,
     // and the SHARE list as written.
     bool listsLoaded = false;

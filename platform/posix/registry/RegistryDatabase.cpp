@@ -218,6 +218,7 @@ bool RegistryDatabase::Execute(const char* sql)
 // timeout instead of failing when one of them upgrades a read.
 long RegistryDatabase::Begin()
 {
+    Rollback();  // a transaction a failed statement left open would swallow this one
     return Execute("BEGIN IMMEDIATE") ? RegistryError::Success : RegistryError::IoFailed;
 }
 
@@ -229,10 +230,13 @@ long RegistryDatabase::Commit()
     return RegistryError::IoFailed;
 }
 
+// Undoing is never a planned failure: the statement that failed is the one
+// being tested, and the connection must stay usable after it.
 void RegistryDatabase::Rollback()
 {
-    if (!sqlite3_get_autocommit(connection.Handle()))
-        Execute("ROLLBACK");
+    sqlite3* db = connection.Handle();
+    if (db != nullptr && !sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 long RegistryDatabase::KeyExists(KeyId key)
@@ -393,8 +397,10 @@ RegistryDatabase::ReadScope::ReadScope(RegistryDatabase& owner) : owner(owner)
 RegistryDatabase::ReadScope::~ReadScope()
 {
     if (began) {
+        // A read that cannot be ended is undone, so no transaction stays open.
         Query end(owner.Statement(EndRead));
-        end.Step();
+        if (end.Step() != SQLITE_DONE)
+            owner.Rollback();
     }
 }
 
