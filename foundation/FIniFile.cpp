@@ -155,6 +155,7 @@ FIniFile::~FIniFile()
 bool FIniFile::Load(const char* newPath)
 {
     sections.Clear();
+    dropped.Clear();
     sectionIndex.clear();
     path.Assign(newPath);
     current = new SINISECTION;
@@ -169,12 +170,13 @@ bool FIniFile::Load(const char* newPath)
 
     SINISECTION* reading = current;
     FString line;
-    while (file.ReadLine(line)) {
+    for (int number = 1; file.ReadLine(line); ++number) {
         TrimLeadingBlanks(line);
 
         if (line.Length() == 0 || line.FirstChar() == ';') {
             SINIVALUE* comment = new SINIVALUE;
             comment->value.Assign(line.Text());
+            comment->line = number;
             reading->values.Add(comment);
             continue;
         }
@@ -183,16 +185,23 @@ bool FIniFile::Load(const char* newPath)
             SINISECTION* section = new SINISECTION;
             section->name.Assign(line.Text() + 1);
             section->name.DeleteLast();
+            section->line = number;
             AddSection(section);
             reading = section;
             continue;
         }
 
         const int equals = line.Find('=');
-        if (equals <= 0)
-            continue;  // neither header, entry nor comment: dropped
+        if (equals <= 0) {  // neither header, entry nor comment: dropped
+            SINIVALUE* lost = new SINIVALUE;
+            lost->value.Assign(line.Text());
+            lost->line = number;
+            dropped.Add(lost);
+            continue;
+        }
 
         SINIVALUE* entry = new SINIVALUE;
+        entry->line = number;
         entry->key.Assign(line.Text());
         entry->key.KeepBefore(equals);
         TrimTrailingBlanks(entry->key);

@@ -16,6 +16,7 @@ class FFile;
 struct SINIVALUE {
     FString key;
     FString value;
+    int line = 0;  // where it was read (1 for the file's first line); 0 when added since
 };
 
 // One section: its name (empty for the unnamed first section) and its entries
@@ -23,6 +24,7 @@ struct SINIVALUE {
 struct SINISECTION {
     FString name;
     FListTemp<SINIVALUE> values;
+    int line = 0;  // of its header; 0 for the unnamed first section and one added since
 
     // The first entry whose key equals key ignoring ASCII letter case
     // (CompareNoCase), or null. Looked up in an index of the keys, which picks
@@ -86,6 +88,13 @@ public:
     bool ReadBool(const char* key, bool defaultValue);
     bool WriteBool(const char* key, bool flag);
 
+    // Every section in file order, repeated names included (lookups find the first).
+    int SectionCount() const { return sections.Count(); }
+    SINISECTION* SectionAt(int index) { return sections.GetAt(index); }
+    // The lines the last load dropped (neither header, entry nor comment), as
+    // their text with their line number; never saved.
+    const FListTemp<SINIVALUE>& DroppedLines() const { return dropped; }
+
     static constexpr const char* SaveTempSuffix = ".~tmp";
 
 private:
@@ -95,6 +104,7 @@ private:
 
     FString path;
     FListTemp<SINISECTION> sections;
+    FListTemp<SINIVALUE> dropped;
     // Section name (exact) -> the first section of that name.
     std::unordered_map<std::string, SINISECTION*> sectionIndex;
     SINISECTION* current = nullptr;

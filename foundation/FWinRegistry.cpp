@@ -34,6 +34,20 @@ bool FWinRegistry::OpenKey(RegistryKey root, const char* subKey)
     return true;
 }
 
+bool FWinRegistry::OpenExistingKey(RegistryKey root, const char* subKey)
+{
+    CloseKey();
+    RegistryKey opened{};
+    if (platform::RegistryKeyOpen(root, subKey, &opened) != platform::RegistryError::Success) {
+        openKey = RegistryKey{};
+        return false;
+    }
+    openKey = opened;
+    parentKey = root;
+    subKeyPath.Assign(subKey);
+    return true;
+}
+
 bool FWinRegistry::OpenSubKey(FWinRegistry& other, const char* subKey)
 {
     return OpenKey(other.openKey, subKey);

@@ -19,6 +19,9 @@ public:
     // Opens root\subKey, creating every missing key of the path. The key held
     // before is closed first. On failure the object holds no key.
     bool OpenKey(platform::RegistryKey root, const char* subKey);
+    // Opens root\subKey only when it exists, creating nothing: for looking at a
+    // machine without changing it.
+    bool OpenExistingKey(platform::RegistryKey root, const char* subKey);
     // OpenKey below the other object's open key; the other keeps its key.
     bool OpenSubKey(FWinRegistry& other, const char* subKey);
     // Holds a predefined root without owning it (never closed). Always true.

@@ -205,6 +205,14 @@ int FWinShell::GetUninstallEntry(const char* name, FString& displayName, FString
     return 1;
 }
 
+void FWinShell::PeekUninstallDisplayName(const char* name, FString& displayName, bool allUsers)
+{
+    FString path;
+    path.Format("%s\\%s", UninstallKey, OrEmpty(name));
+    FWinRegistry key;
+    displayName.Assign(key.OpenExistingKey(UninstallRoot(allUsers), path.Text()) ? key.ReadString("DisplayName") : "");
+}
+
 int FWinShell::DeleteUninstallEntry(const char* name, bool allUsers)
 {
     if (name == nullptr || *name == '\0')
@@ -255,6 +263,17 @@ int FWinShell::GetSharedDllCount(const char* path)
         sharedDlls = platform::RegistryKey{};
     }
     return 0;
+}
+
+int FWinShell::PeekSharedDllCount(const char* path)
+{
+    if (sharedDlls == platform::RegistryKey{} &&
+        platform::RegistryKeyOpen(platform::RegistryLocalMachine, SharedDllsKey, &sharedDlls) !=
+            platform::RegistryError::Success) {
+        sharedDlls = platform::RegistryKey{};
+        return 0;  // no key, so no counter
+    }
+    return GetSharedDllCount(path);
 }
 
 int FWinShell::ChangeSharedDllCount(const char* path, bool increment)

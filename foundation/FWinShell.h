@@ -67,6 +67,8 @@ public:
     int SetUninstallEntry(const char* name, const char* displayName, const char* command, bool allUsers);
     // Opening creates a missing entry's key, which is left behind empty.
     int GetUninstallEntry(const char* name, FString& displayName, FString& command, bool allUsers);
+    // The entry's display name, empty when the entry is missing; creates nothing.
+    void PeekUninstallDisplayName(const char* name, FString& displayName, bool allUsers);
     // Fails for a missing entry and for one with sub-keys.
     int DeleteUninstallEntry(const char* name, bool allUsers);
 
@@ -78,6 +80,9 @@ public:
     // cannot be opened. Read through the held key; a key that can no longer be
     // read (deleted meanwhile) is opened again.
     int GetSharedDllCount(const char* path);
+    // The counter as GetSharedDllCount gives it, but 0 when the SharedDLLs key
+    // is missing: creates nothing. Holds the key as GetSharedDllCount does.
+    int PeekSharedDllCount(const char* path);
     // The new counter, or -1 (key not opened, the change not stored, or
     // decrementing a missing or zero counter, which writes nothing). A counter
     // that reaches 0 is deleted. Read and written in one step, through the

@@ -27,6 +27,7 @@ CInstaller::CInstaller()
         scriptPath.Format("%s%s", SourceDir.Text(), "setup.ini");
     else
         scriptPath.Format("%sFILES\\%s", SourceDir.Text(), "setup.ini");
+    ScriptPath.Assign(scriptPath.Text());
     Script = new FIniFile(scriptPath.Text());
 }
 

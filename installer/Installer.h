@@ -66,6 +66,12 @@ public:
 
     // The job body: 0 when the installation completed, -1 when a step failed.
     int Run() override;
+    // The folders of the chosen user scope, as Run resolves them before the
+    // steps (AllUsers cleared outside the NT family).
+    void ResolveFolders();
+    // Whether the Start-menu group folder resolves as written and leads
+    // through no link below the programs folder.
+    bool IsGroupFolderUsable();
 
     // The steps; each returns true to go on.
     bool RunPreCommands();
@@ -100,6 +106,7 @@ public:
     int UseFileTypes = 0;
     int UseAutoRun = 0;
     FIniFile* Script = nullptr;
+    FString ScriptPath;  // where Script was loaded from
     CInstDirCopy* ActiveCopier = nullptr;
     FListTemp<FString> RecordEntries;
     FListTemp<FString> SharedFiles;
@@ -107,7 +114,6 @@ public:
 
 private:
     bool RefuseInstallDir();
-    bool IsGroupFolderUsable();
     bool ReadText(const char* section, const char* key, FString& text);
     bool ReadFlag(const char* section, const char* key);
     bool RunCommandSections(const char* sectionFormat);

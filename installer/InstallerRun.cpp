@@ -2,6 +2,22 @@
 #include "foundation/FWinShell.h"
 #include "installer/Installer.h"
 
+void CInstaller::ResolveFolders()
+{
+    if (!IsNT)
+        AllUsers = 0;
+    FWinShell shell;
+    ProgramsDir.Assign(shell.GetProgramsDir(AllUsers != 0));
+    StartupDir.Assign(shell.GetStartupDir(AllUsers != 0));
+    DesktopDir.Assign(shell.GetDesktopDir(AllUsers != 0));
+    CommonFilesDir.Assign(shell.GetCommonFilesDir());
+    WindowsDir.Assign(shell.GetWindowsDir());
+    SystemDir.Assign(shell.GetSystemDir());
+    if (ProgramsDir.LastChar() != '\\')
+        ProgramsDir.Append("\\");
+    ProgramsDir.Append(GroupName.Text());
+}
+
 // The job body: resolves the folders of the chosen user scope and runs the
 // steps in their fixed order, stopping at the first that fails.
 int CInstaller::Run()
@@ -11,21 +27,7 @@ int CInstaller::Run()
     Messages.Clear();
     RecordEntries.Clear();
     RestartNeeded = 0;
-    if (!IsNT)
-        AllUsers = 0;
-
-    {
-        FWinShell shell;
-        ProgramsDir.Assign(shell.GetProgramsDir(AllUsers != 0));
-        StartupDir.Assign(shell.GetStartupDir(AllUsers != 0));
-        DesktopDir.Assign(shell.GetDesktopDir(AllUsers != 0));
-        CommonFilesDir.Assign(shell.GetCommonFilesDir());
-        WindowsDir.Assign(shell.GetWindowsDir());
-        SystemDir.Assign(shell.GetSystemDir());
-    }
-    if (ProgramsDir.LastChar() != '\\')
-        ProgramsDir.Append("\\");
-    ProgramsDir.Append(GroupName.Text());
+    ResolveFolders();
 
     struct Step {
         bool (CInstaller::*run)();

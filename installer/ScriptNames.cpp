@@ -80,7 +80,7 @@ constexpr ScriptKey kFileExt[] = {{key::Ext, K::ItemName}, {key::FileTypeName, K
 constexpr ScriptKey kUninstall[] = {
     {key::Name, K::ItemName}, {key::DispText, K::Text}, {key::MakeLink, K::YesNo}, {key::LinkName, K::ItemName}};
 constexpr ScriptKey kUninstCommand[] = {
-    {key::Command, K::InstalledPath}, {key::Message, K::Text}, {key::Option, K::Text}, {key::Wait, K::Text}};
+    {key::Command, K::InstalledPath}, {key::Message, K::Text}, {key::Option, K::Text}, {key::Wait, K::YesNo}};
 
 template <std::size_t N>
 constexpr ScriptSection Section(const char* name, const char* leading, const ScriptKey (&keys)[N])

@@ -11,7 +11,7 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev libsqlite3-dev
           # installs without recommendations would lack them.
           libxi6 libxcursor1 libxinerama1 libxrandr2 libxrender1 libxcomposite1 libxfixes3
           # Package authors' tool: zip archives, YAML manifests, JSON reports.
-          libzip-dev libyaml-cpp-dev nlohmann-json3-dev zip unzip
+          libzip-dev libyaml-cpp-dev nlohmann-json3-dev nettle-dev zip unzip
           # The many-machines benchmark.
           parallel)
 

@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/RegistryDataCopy.h"
 #include "platform/RegistryNameCopy.h"
 #include "platform/posix/base/Encoding.h"
 #include "platform/posix/registry/RegistryDatabase.h"
@@ -329,7 +328,14 @@ long RegistryValueQuery(RegistryKey key, const char* name, std::uint32_t* type, 
             return error;
         if (type != nullptr)
             *type = value.type;
-        return RegistryDataCopy(value.data, data, size);
+        if (size == nullptr)
+            return RegistryError::Success;
+        std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
+        bool fits = data == nullptr || stored <= *size;
+        if (data != nullptr && fits)
+            std::memcpy(data, value.data.data(), stored);
+        *size = stored;
+        return fits ? RegistryError::Success : RegistryError::MoreData;
     });
 }
 
@@ -353,15 +359,21 @@ long RegistryValueEnum(RegistryKey key, std::uint32_t index, char* name, std::ui
         long error = db.ValueAt(target.id, index, *target.values, value);
         if (error != RegistryError::Success)
             return error;
+        std::uint32_t stored = static_cast<std::uint32_t>(value.data.size());
         if (type != nullptr)
             *type = value.type;
-        // Data too big for the buffer leaves the name alone.
-        if (data != nullptr && value.data.size() > *dataSize)
-            return RegistryDataCopy(value.data, data, dataSize);
+        if (data != nullptr && stored > *dataSize) {
+            *dataSize = stored;
+            return RegistryError::MoreData;
+        }
         error = GiveName(value.name, name, nameSize);
         if (error != RegistryError::Success)
             return error;
-        return RegistryDataCopy(value.data, data, dataSize);
+        if (data != nullptr)
+            std::memcpy(data, value.data.data(), stored);
+        if (dataSize != nullptr)
+            *dataSize = stored;
+        return RegistryError::Success;
     });
 }
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/RegistryDataCopy.h"
-#include "platform/RegistryNameCopy.h"
 #include "platform/win32/Encoding.h"
 
 // The registry primitives on the wide-character API. Names and string data are
@@ -84,12 +82,30 @@ std::string ProgramData(DWORD type, const std::vector<BYTE>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// Gives data to a caller as RegQueryValueEx does: the size always, the bytes
+// when they fit.
+long GiveData(const std::string& stored, void* data, std::uint32_t* size)
+{
+    if (size == nullptr)
+        return RegistryError::Success;
+    std::uint32_t needed = static_cast<std::uint32_t>(stored.size());
+    bool fits = data == nullptr || needed <= *size;
+    if (data != nullptr && fits)
+        std::memcpy(data, stored.data(), needed);
+    *size = needed;
+    return fits ? RegistryError::Success : RegistryError::MoreData;
+}
+
 long GiveName(const wchar_t* wide, DWORD length, char* name, std::uint32_t* nameSize)
 {
     std::string cp932;
     if (!win32::FromWide(wide, static_cast<int>(length), cp932))
         return RegistryError::InvalidParameter;  // a name the program cannot spell
-    return RegistryNameCopy(cp932, name, nameSize);
+    if (cp932.size() + 1 > *nameSize)
+        return RegistryError::MoreData;
+    std::memcpy(name, cp932.c_str(), cp932.size() + 1);
+    *nameSize = static_cast<std::uint32_t>(cp932.size());
+    return RegistryError::Success;
 }
 
 }  // namespace
@@ -197,7 +213,7 @@ long RegistryValueQuery(RegistryKey key, const char* name, std::uint32_t* type, 
     }
     if (type != nullptr)
         *type = storedType;
-    return RegistryDataCopy(ProgramData(storedType, bytes), data, size);
+    return GiveData(ProgramData(storedType, bytes), data, size);
 }
 
 long RegistryValueDelete(RegistryKey key, const char* name)
@@ -235,13 +251,14 @@ long RegistryValueEnum(RegistryKey key, std::uint32_t index, char* name, std::ui
     std::string stored = ProgramData(storedType, bytes);
     if (type != nullptr)
         *type = storedType;
-    // Data too big for the buffer leaves the name alone.
-    if (data != nullptr && stored.size() > *dataSize)
-        return RegistryDataCopy(stored, data, dataSize);
+    if (data != nullptr && stored.size() > *dataSize) {
+        *dataSize = static_cast<std::uint32_t>(stored.size());
+        return RegistryError::MoreData;
+    }
     error = GiveName(wideName.data(), nameLength, name, nameSize);
     if (error != RegistryError::Success)
         return error;
-    return RegistryDataCopy(stored, data, dataSize);
+    return GiveData(stored, data, dataSize);
 }
 
 }  // namespace platform

@@ -21,14 +21,15 @@ set(rules
     "ui/win32|platform/posix/,tools/,installer/,uninstaller/"
     "ui/console|platform/win32/,tools/,installer/,uninstaller/"
     "tools/machine|platform/win32/,platform/posix/"
+    "tools/pack|platform/win32/,platform/posix/,ui/win32/"
     "platform|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/,platform/win32/"
     "platform/posix|foundation/,installer/,uninstaller/,ui/,tools/,platform/win32/"
     "platform/win32|foundation/,installer/,uninstaller/,ui/,tools/,platform/posix/"
     "platform/posix/base|${standin_above_base}"
     "platform/posix/paths|platform/posix/files/,platform/posix/machine/,platform/posix/process/,platform/posix/registry/,platform/posix/formats/"
     "platform/posix/files|platform/posix/machine/,platform/posix/process/,platform/posix/registry/,platform/posix/formats/")
-# The files a rule lets through: the companion command's one way into the machine.
-set(allowed "tools/machine/StandIn.h")
+# The files a rule lets through: the companion commands' one way each into the machine.
+set(allowed "tools/machine/StandIn.h" "tools/pack/StandIn.h")
 
 set(failures "")
 foreach(rule IN LISTS rules)
