@@ -43,6 +43,32 @@ bool CopyByReading(int in, int out)
     }
 }
 
+enum class Outcome { Done, Failed, Unsupported };
+
+// Copies with one kernel call (call(chunk) copies up to chunk bytes from the
+// current offsets on, as read and write would) until the end of the source or
+// size bytes. Unsupported when the call does not work here before any byte moved.
+template <typename KernelCopy>
+Outcome CopyWith(const KernelCopy& call, off_t size)
+{
+    constexpr size_t kChunk = size_t{1} << 30;
+    off_t copied = 0;
+    for (;;) {
+        const ssize_t n = call(kChunk);
+        if (n == 0)
+            return Outcome::Done;
+        if (n > 0) {
+            copied += n;
+            if (copied >= size)
+                return Outcome::Done;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        return copied > 0 || !Unsupported(errno) ? Outcome::Failed : Outcome::Unsupported;
+    }
+}
+
 }  // namespace
 
 bool CopyContent(int in, int out, off_t size, dev_t device)
@@ -57,40 +83,13 @@ bool CopyContent(int in, int out, off_t size, dev_t device)
         if (errno == EOPNOTSUPP || errno == EINVAL || errno == ENOTTY)
             noClones.store(device, std::memory_order_relaxed);
     }
-    constexpr size_t kChunk = size_t{1} << 30;
-    bool started = false;
-    off_t copied = 0;
-    for (;;) {
-        ssize_t n = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
-        if (n == 0)
-            return true;
-        if (n > 0) {
-            started = true;
-            copied += n;
-            if (copied >= size)
-                return true;
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (started || !Unsupported(errno))
-            return false;
-        break;
-    }
-    for (;;) {
-        ssize_t n = sendfile(out, in, nullptr, kChunk);
-        if (n == 0)
-            return true;
-        if (n > 0) {
-            started = true;
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if (started || !Unsupported(errno))
-            return false;
-        break;
-    }
+    const auto inKernel = [&](size_t chunk) { return copy_file_range(in, nullptr, out, nullptr, chunk, 0); };
+    const auto bySendfile = [&](size_t chunk) { return sendfile(out, in, nullptr, chunk); };
+    Outcome outcome = CopyWith(inKernel, size);
+    if (outcome == Outcome::Unsupported)
+        outcome = CopyWith(bySendfile, size);
+    if (outcome != Outcome::Unsupported)
+        return outcome == Outcome::Done;
     return CopyByReading(in, out);
 }
 
