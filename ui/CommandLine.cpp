@@ -186,15 +186,19 @@ CommandLine ParseCommandLine(const char* commandLine)
         return line;
     }
     line.switches = true;
+    // After a refused switch the rest are still read, for the /log that
+    // reports the refusal; the first refusal is the one kept.
+    std::string firstError;
     SwitchReader reader(line);
     while (*p == '/') {
-        if (!reader.Apply(TakeWord(p)))
-            return line;
+        if (!reader.Apply(TakeWord(p)) && firstError.empty())
+            firstError = line.error;
         while (IsBlank(*p))
             ++p;
     }
     line.recordPath = p;
-    if (line.Uninstall() && (line.choices.Any() || line.answers || line.saveAnswers))
+    line.error = firstError;
+    if (line.error.empty() && line.Uninstall() && (line.choices.Any() || line.answers || line.saveAnswers))
         line.error = "the dialog's choices (/folder, /group, /allusers, /currentuser, /startup, /desktop, "
                      "/filetypes, /autorun, /answers, /saveanswers) apply to an installation only";
     return line;
