@@ -1,6 +1,9 @@
 #include "foundation/FileOperations.h"
 
 #include <cstdint>
+#include <string>
+
+#include "foundation/ParsedPath.h"
 
 #include "platform/Folders.h"
 #include "platform/LastError.h"
@@ -15,24 +18,6 @@ void FormatVersion(FString& target, uint32_t high, uint32_t low)
 {
     target.Format("%d.%d.%d.%d", static_cast<int>(high >> 16), static_cast<int>(high & 0xFFFF),
                   static_cast<int>(low >> 16), static_cast<int>(low & 0xFFFF));
-}
-
-// Takes the first backslash-separated component off rest (double-byte aware)
-// and appends "\" and it to root; nothing is taken when rest is empty.
-void MoveComponent(FString& rest, FString& root)
-{
-    if (rest.Length() == 0)
-        return;
-    FString component(rest.Text());
-    int at = rest.Find('\\');
-    if (at >= 0) {
-        component.KeepBefore(at);
-        rest.KeepAfter(at);
-    } else {
-        rest.Assign("");
-    }
-    root.Append("\\");
-    root.Append(component.Text());
 }
 
 }  // namespace
@@ -94,48 +79,47 @@ bool DirExists(const char* path)
     return exists;
 }
 
+namespace {
+
+// How many bytes of a path CreatePath never creates: a drive ("C:" before its
+// root's backslash) or a network path's server and share; else nothing.
+std::size_t CreateRootLength(const ParsedPath& parsed, const char* path)
+{
+    if (parsed.GetKind() == ParsedPath::Kind::Network ||
+        (parsed.GetKind() == ParsedPath::Kind::Drive && IsPathSeparator(static_cast<unsigned char>(path[2]))))
+        return parsed.RootLength();
+    return 0;
+}
+
+}  // namespace
+
 void SplitCreateRoot(const char* path, FString& root, FString& rest)
 {
-    rest.Assign(path);
-    root.Assign("");
-    if (rest.GetAt(0) == '\\' && rest.GetAt(1) == '\\') {
-        // "\\server\share\dir": the server and the share cannot be created.
-        rest.KeepAfter(1);
-        root.Assign("\\");
-        MoveComponent(rest, root);
-        MoveComponent(rest, root);
-    } else if (rest.GetCharAt(1) == ':' && rest.GetCharAt(2) == '\\' && rest.CharType(0) != CT_LEAD) {
-        root.Assign(rest.Text());
-        root.KeepBefore(2);
-        rest.KeepAfter(2);
-    }
+    const std::string text(path != nullptr ? path : "");
+    const std::size_t length = CreateRootLength(ParsedPath(text.c_str()), text.c_str());
+    root.Assign(text.substr(0, length).c_str());
+    std::size_t after = length;
+    if (length > 0 && after < text.size())
+        ++after;  // the root's own separator
+    rest.Assign(text.substr(after).c_str());
 }
 
 bool CreatePath(const char* path)
 {
     if (path == nullptr)
         return false;
-    FString prefix, rest;
-    SplitCreateRoot(path, prefix, rest);
-    if (rest.LastChar() == '\\')
-        rest.DeleteLast();
-    if (rest.Length() == 0)
-        return true;
-    for (;;) {
-        FString component(rest.Text());
-        int at = rest.Find('\\');
-        bool last = at <= 0;
-        if (!last) {
-            component.KeepBefore(at);
-            rest.KeepAfter(at);
-        }
-        prefix.Append("\\");
-        prefix.Append(component.Text());
-        if (!platform::FolderCreate(prefix.Text()) && !DirExists(prefix.Text()))
+    const ParsedPath parsed(path);
+    if (parsed.GetKind() == ParsedPath::Kind::DriveRelative || parsed.GetKind() == ParsedPath::Kind::Device)
+        return false;
+    // Without a drive or network root, from the root of the current drive.
+    std::string prefix(path, CreateRootLength(parsed, path));
+    for (const ParsedPath::Component& component : parsed.Components()) {
+        prefix += '\\';
+        prefix += component.written;
+        if (!platform::FolderCreate(prefix.c_str()) && !DirExists(prefix.c_str()))
             return false;
-        if (last)
-            return true;
     }
+    return true;
 }
 
 bool RemoveFolder(const char* path)

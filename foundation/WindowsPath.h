@@ -12,8 +12,9 @@
 // than silently read as another folder; likewise a double-byte character cut
 // short (a first byte followed by no possible second byte). The drive ("C:") and a network path's
 // server and share are kept as written; one trailing backslash is allowed and
-// kept. Device paths ("\\?\", "\\.\") are not resolved by the system and are
-// refused.
+// kept. A drive without a root ("C:a") stays one: "C:..\a" is refused like
+// "..\a". Device paths ("\\?\", "\\.\") are not resolved by the system and are
+// refused. (ParsedPath does the reading; this is its text.)
 bool ResolveWindowsPath(const char* path, FString& resolved);
 
 // A path the jobs built by joining, read as Windows reads it: repeated

@@ -3,57 +3,38 @@
 #include <string>
 #include <vector>
 
-#include "foundation/FileAttributes.h"
-#include "foundation/Cp932.h"
-
-namespace {
-
-// The components of a relative path, split at '\' and '/' outside double-byte characters.
-std::vector<std::string> Components(const char* path)
-{
-    std::vector<std::string> parts(1);
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/') {
-            parts.emplace_back();
-            continue;
-        }
-        parts.back() += static_cast<char>(*p);
-        if (IsCp932LeadByte(*p) && p[1] != '\0')
-            parts.back() += static_cast<char>(*++p);
-    }
-    return parts;
-}
-
-bool OnlyDotsAndBlanks(const std::string& part)
-{
-    return part.find_first_not_of(". ") == std::string::npos;
-}
-
-}  // namespace
+#include "foundation/ParsedPath.h"
 
 bool IsInsidePackage(const char* packageDir, const char* source)
 {
-    std::vector<std::string> kept;
-    for (const std::string& part : Components(source)) {
-        if (part.empty() || part == ".")
+    // Read as the copy reads it: the package folder and the source joined.
+    const std::size_t depth = ParsedPath(packageDir).Components().size();
+    const ParsedPath joined((std::string(packageDir) + source).c_str());
+    const std::vector<ParsedPath::Component>& parts = joined.Components();
+    if (parts.size() < depth)
+        return false;
+    // The source's components, "." staying and ".." going up.
+    std::vector<const std::string*> kept;
+    for (std::size_t i = depth; i < parts.size(); ++i) {
+        const ParsedPath::Component& part = parts[i];
+        if (part.written == ".")
             continue;
-        if (part == "..") {
+        if (part.written == "..") {
             if (kept.empty())
                 return false;
             kept.pop_back();
             continue;
         }
-        if (OnlyDotsAndBlanks(part))
-            return false;
-        kept.push_back(part);
+        if (part.name.empty())
+            return false;  // only dots and blanks
+        kept.push_back(&part.name);
     }
-    std::string folder(packageDir);  // joined as the copy joins it: no separator after it
+    // No folder of the source below the package folder may be a link.
+    std::string folder = joined.Prefix(depth);
     for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0)
+        if (i > 0 || depth > 0 || joined.IsFull())
             folder += '\\';
-        folder += kept[i];
-        if (IsLink(folder.c_str()))
-            return false;
+        folder += *kept[i];
     }
-    return true;
+    return !ParsedPath(folder.c_str()).FindLinkOnTheWay(depth, true);
 }

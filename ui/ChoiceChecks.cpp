@@ -4,8 +4,9 @@
 
 #include "foundation/Cp932.h"
 #include "foundation/FString.h"
+#include "foundation/MachineFolders.h"
+#include "foundation/ParsedPath.h"
 #include "foundation/WindowsPath.h"
-#include "uninstaller/SafeRemoval.h"
 
 namespace {
 
@@ -28,24 +29,21 @@ bool HoldsOnlyPathCharacters(const char* text, const char* allowedColon)
     return true;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 }  // namespace
 
 bool IsInstallFolderAcceptable(const char* folder)
 {
-    const bool drivePath = IsAsciiLetter(folder[0]) && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/');
-    const bool networkPath = (folder[0] == '\\' && folder[1] == '\\') || (folder[0] == '/' && folder[1] == '/');
-    if (!drivePath && !networkPath)
+    const ParsedPath path(folder);
+    const bool drivePath = path.GetKind() == ParsedPath::Kind::Drive && folder[2] != '\0';
+    if (!drivePath && path.GetKind() != ParsedPath::Kind::Network)
         return false;
     if (!HoldsOnlyPathCharacters(folder, drivePath ? folder + 1 : nullptr))
         return false;
-    FString resolved;
-    if (!ResolveWindowsPath(folder, resolved))
+    if (!path.Resolves() || path.HasDoubledSeparator())
         return false;
     // Drive roots and network shares count among the machine's own folders.
     MachineFolders machine;
-    return !machine.Contains(resolved.Text());
+    return !machine.Contains(path);
 }
 
 bool IsGroupNameAcceptable(const char* group)

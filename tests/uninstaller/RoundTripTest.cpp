@@ -18,7 +18,7 @@
 #include "tests/uninstaller/MachineSnapshot.h"
 #include "tests/uninstaller/Scene.h"
 #include "tests/uninstaller/UninstallRun.h"
-#include "uninstaller/SafeRemoval.h"
+#include "foundation/MachineFolders.h"
 
 namespace {
 
