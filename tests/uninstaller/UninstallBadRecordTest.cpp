@@ -46,6 +46,9 @@ TEST(UninstallBadRecord, NeverRemovesWhatItDoesNotNameAndReports)
     bool uninstallerMade = FileMissing(uninstaller) && WriteBytes(uninstaller, "shared uninstaller");
     // keep as "C:\ \...\keep", a blank component after the drive.
     const std::string blankDrive = keep.substr(0, 3) + " \\" + keep.substr(3);
+    // keep as "C:..\...\keep": no root after the drive, so ".." climbs from
+    // the drive's current folder, not from its root.
+    const std::string driveUp = keep.substr(0, 2) + ".." + keep.substr(2);
     const std::string cannotSchedule = "エラー:再起動時ファイル削除の設定ができませんでした(";
     const std::string folderStays = "エラー:フォルダが削除できませんでした(";
     const std::string entryStays = "エラー:アンインストール情報が削除できませんでした(";
@@ -69,6 +72,12 @@ TEST(UninstallBadRecord, NeverRemovesWhatItDoesNotNameAndReports)
         {"relative paths",
          "[FILE]\n0=data.txt\nCOUNT=2\n1=\\" + keep.substr(3) + "\\data.txt\n[DIR]\n0=empty\nCOUNT=1\n",
          {cannotSchedule + "\\" + keep.substr(3) + "\\data.txt)", cannotSchedule + "data.txt)", folderStays + "empty)"},
+         {}},
+        {"drive-relative paths, from the current folder of their drive",
+         "[FILE]\n0=" + driveUp + "\\data.txt\nCOUNT=2\n1=" + keep.substr(0, 2) + "data.txt\n[DIR]\n0=" + driveUp +
+             "\\empty\nCOUNT=1\n",
+         {cannotSchedule + keep.substr(0, 2) + "data.txt)", cannotSchedule + driveUp + "\\data.txt)",
+          folderStays + driveUp + "\\empty)"},
          {}},
         {"paths that climb out with ..",
          "[FILE]\n0=" + app + "\\..\\keep\\data.txt\nCOUNT=1\n[DIR]\n0=" + app + "\\..\\keep\nCOUNT=1\n",
