@@ -16,6 +16,7 @@ public:
     {
         FCtsLocker hold(&StatusLock);
         StatusText.Assign(text);
+        LogFormat(Log, "status: %s", text);
     }
     void GetStatus(FString& text)
     {

@@ -1,5 +1,6 @@
 #include <cstdint>
 
+#include "foundation/CommandLog.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
@@ -28,7 +29,10 @@ bool CInstaller::RunCommandSections(const char* sectionFormat)
         line.Format("\"%s\" %s", command.Text(), Script->ReadString(key::Option, ""));
         bool wait = Script->ReadBool(key::Wait, false);
         std::uint32_t exitCode = 0;
-        if (!shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode) || exitCode != 0)
+        CommandLog logged(Log);
+        const bool started = shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode) != 0;
+        logged.Finish(line.Text(), started, wait, exitCode);
+        if (!started || exitCode != 0)
             result = false;  // the remaining commands still run
     }
     return result;
@@ -73,6 +77,7 @@ bool CInstaller::RunAutoRun()
     SetCurrentDir(InstallDir.Text());
     FWinShell shell;
     bool started = shell.RunProgram(line.Text(), false, kShowCommand, nullptr) != 0;
+    CommandLog(Log).Finish(line.Text(), started, false, 0);
     SetCurrentDir(remembered.Text());
     return started;
 }

@@ -49,6 +49,7 @@ bool CInstaller::CopyFiles()
     if (!GetModuleFile(self) || !CopyFileTo(self.Text(), uninstaller.Text(), true))
         return false;
     ClearReadOnly(uninstaller.Text());
+    LogFormat(Log, "copied: %s (the uninstaller)", uninstaller.Text());
     return copied && !failed;
 }
 

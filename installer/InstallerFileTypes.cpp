@@ -56,8 +56,11 @@ bool CInstaller::RegisterFileTypes()
         }
         if (!shell.SetClassValue(name.Text(), dispText.Text()))
             return false;
+        LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s = %s", name.Text(), dispText.Text());
         if (!shell.SetDefaultIcon(name.Text(), iconPath.Text(), Script->ReadInt(key::IconNumber, 0)))
             return false;
+        LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s\\DefaultIcon = %s,%d", name.Text(), iconPath.Text(),
+                  Script->ReadInt(key::IconNumber, 0));
         for (int m = 0;; ++m) {
             FString keyName, verb, caption, option, program, commandLine;
             keyName.Format(key::CmdN, m);
@@ -73,6 +76,8 @@ bool CInstaller::RegisterFileTypes()
                 break;
             if (!shell.SetShellCommand(name.Text(), verb.Text(), caption.Text(), commandLine.Text()))
                 return false;
+            LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s\\shell\\%s = %s, command %s", name.Text(), verb.Text(),
+                      caption.Text(), commandLine.Text());
         }
         AddRecordEntry("FILETYPE", name.Text());
     }
@@ -94,6 +99,8 @@ bool CInstaller::RegisterFileTypes()
         FString mime(Script->ReadString(key::Mime, ""));
         if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text()))
             return false;
+        LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\.%s = %s%s%s", ext.Text(), fileType.Text(),
+                  mime.Length() > 0 ? ", Content Type " : "", mime.Text());
         AddRecordEntry("FILEEXT", ext.Text());
     }
 }

@@ -12,6 +12,7 @@ bool CInstaller::RegisterControls()
         const char* path = ControlFiles.GetAt(i)->Text();
         if (shell.RegisterServer(path, false)) {
             AddRecordEntry("REG", path);
+            LogFormat(Log, "registered control: %s", path);
         } else {
             FString message;
             message.Format("エラー:コントロールの登録に失敗しました(%s)", path);
@@ -27,8 +28,10 @@ bool CInstaller::RegisterSharedFiles()
     FWinShell shell;
     for (int i = 0; i < SharedFiles.Count(); ++i) {
         const char* path = SharedFiles.GetAt(i)->Text();
-        if (shell.ChangeSharedDllCount(path, true) > 0) {
+        const int count = shell.ChangeSharedDllCount(path, true);
+        if (count > 0) {
             AddRecordEntry("SHARE", path);
+            LogFormat(Log, "SharedDLLs counter: %s %d -> %d", path, count - 1, count);
         } else {
             FString message;
             message.Format("エラー:共有ファイルの登録に失敗しました(%s)", path);

@@ -58,6 +58,7 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder, 
         if (folderUsable && IsPlainName(name.Text()) && FitsMaxPath(link.Text()) &&
             shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowCommand)) {
             AddRecordEntry("FILE", link.Text());
+            LogFormat(Log, "shortcut: %s -> %s", link.Text(), target.Text());
         } else {
             FString message;
             message.Format("エラー:ショートカットの作成に失敗しました(%s)", link.Text());

@@ -125,6 +125,9 @@ int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
     FString targetProduct(kNoVersion), targetFile(kNoVersion);
     bool sourceVersioned = GetFileVersion(source, sourceProduct, sourceFile);
     bool targetVersioned = GetFileVersion(destination, targetProduct, targetFile);
+    if (Job->Log != nullptr)
+        versions.Format("on the machine PRODUCT %s FILE %s, in the package PRODUCT %s FILE %s", targetProduct.Text(),
+                        targetFile.Text(), sourceProduct.Text(), sourceFile.Text());
 
     FString details;
     details.Format("コピー元  :%s\r\nバージョン:PRODUCT %s FILE %s\r\n\r\nコピー先  :%s\r\nバージョン:PRODUCT %s FILE %s",
@@ -132,18 +135,24 @@ int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
                    targetFile.Text());
     if (!sourceVersioned || !targetVersioned) {
         // Yes overwrites the target.
-        return Ask("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
+        int replace = Ask("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
                    "上書きしますか？通常は［はい］を選択してください。",
                    details.Text(), 1, SameNameAnswer, SameNameAnswerForAll);
+        if (!replace)
+            LogFormat(Job->Log, "kept as it was: %s (%s)", destination, versions.Text());
+        return replace;
     }
 
     int product = CompareVersions(sourceProduct.Text(), targetProduct.Text());
     if (product > 0 || (product == 0 && CompareVersions(sourceFile.Text(), targetFile.Text()) >= 0))
         return 1;
     // Yes keeps the newer target.
-    return Ask("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
+    int replace = Ask("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
                "新しいファイルをそのまま使用しますか？通常は［はい］を選択してください。",
                details.Text(), 0, NewerAnswer, NewerAnswerForAll);
+    if (!replace)
+        LogFormat(Job->Log, "kept as newer: %s (%s)", destination, versions.Text());
+    return replace;
 }
 
 int CInstDirCopy::Ask(const char* question, const char* details, int yesAnswer, int& answer, int& answerForAll)
@@ -196,6 +205,11 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         message.Format("情報:再起動時にファイルを更新します(%s)", destination);
         AddMessage(message.Text());
         RestartNeeded = 1;
+        LogFormat(Job->Log, "replaced at the restart (in use): %s (%s)", destination, versions.Text());
+    } else if (replacing) {
+        LogFormat(Job->Log, "replaced: %s (%s)", destination, versions.Text());
+    } else {
+        LogFormat(Job->Log, "copied: %s", destination);
     }
     // A new file copied from a source that the listing shows not read-only is
     // not read-only either, so only the other cases ask the disk.

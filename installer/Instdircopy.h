@@ -45,6 +45,8 @@ private:
 
     // Whether the file being copied went through BeforeReplaceFile.
     bool replacing = false;
+    // Both versions of the file being replaced, for the job's log (read only when it has one).
+    FString versions;
     // One for the whole copy, so the SharedDLLs key is opened once.
     FWinShell shell;
 };

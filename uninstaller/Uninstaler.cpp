@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "foundation/CaseFold.h"
+#include "foundation/CommandLog.h"
 #include "foundation/FFile.h"
 #include "foundation/FJobLock.h"
 #include "foundation/FWinRegistry.h"
@@ -130,7 +131,10 @@ bool CUninstaller::RunPackageProgram()
     std::uint32_t exitCode = 0;
     FWinShell shell;
     FString message;
-    if (!shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode)) {
+    CommandLog logged(Log);
+    const bool started = shell.RunProgram(line.Text(), wait, kShowCommand, &exitCode) != 0;
+    logged.Finish(line.Text(), started, wait, exitCode);
+    if (!started) {
         message.Format("エラー:プログラムが起動できませんでした(%s)", line.Text());
         AddMessage(message.Text());
         return true;
@@ -200,12 +204,16 @@ void CUninstaller::RemoveAssociations()
         if (!shell.DeleteExtension(ext.c_str()) && !ClassesKeyGone(("." + ext).c_str())) {
             message.Format("エラー:ファイルの関連付が削除できませんでした(%s)", ext.c_str());
             ReportLeft(message.Text());
+        } else {
+            LogFormat(Log, "removed: HKEY_CLASSES_ROOT\\.%s", ext.c_str());
         }
     }
     for (const std::string& type : EntriesNewestFirst(*Record, "FILETYPE")) {
         if (!shell.DeleteClassKey(type.c_str()) && !ClassesKeyGone(type.c_str())) {
             message.Format("エラー:ファイルタイプが削除できませんでした(%s)", type.c_str());
             ReportLeft(message.Text());
+        } else {
+            LogFormat(Log, "removed: HKEY_CLASSES_ROOT\\%s", type.c_str());
         }
     }
 }
@@ -227,6 +235,8 @@ void CUninstaller::RemoveFiles(const MachineFolders& machine)
             continue;
         FWinShell shell;
         int left = shell.ChangeSharedDllCount(path, false);
+        if (left >= 0)
+            LogFormat(Log, "SharedDLLs counter: %s %d -> %d", path, left + 1, left);
         if (left > 0)
             KeepSharedFile(path);
         else if (left == 0)  // without a counter the file is not known to be the package's
@@ -241,6 +251,7 @@ void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& mach
     // The uninstaller program serves every installation; a record never lists
     // it, a hand-edited one must not remove it.
     if (machine.IsUninstallerProgram(path)) {
+        LogFormat(Log, "skipped: %s (the uninstaller all installations share)", path);
         KeepSharedFile(path);
         return;
     }
@@ -250,7 +261,9 @@ void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& mach
         auto counted = sharedOutcome.emplace(FoldedText(path), false);
         if (counted.second) {
             FWinShell shell;
-            int left = shell.ChangeSharedDllCount(path, false);
+            const int left = shell.ChangeSharedDllCount(path, false);
+            if (left >= 0)
+                LogFormat(Log, "SharedDLLs counter: %s %d -> %d", path, left + 1, left);
             if (left > 0) {
                 counted.first->second = true;
                 KeepSharedFile(path);
@@ -285,6 +298,7 @@ bool CUninstaller::CounterLeft(const char* path)
 
 void CUninstaller::KeepSharedFile(const char* path)
 {
+    LogFormat(Log, "kept: %s (other software uses it)", path);
     FString message;
     message.Format("情報:他ソフトも使用するので削除しません(%s)", path);
     AddMessage(message.Text());
@@ -301,18 +315,30 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
         // A relative path, a component of only dots and blanks, or a path
         // that passes through a link planted after the installation, is never
         // followed.
+        LogFormat(Log, "skipped: %s (its path leaves its place or passes through a link)", path);
         message.Format("エラー:再起動時ファイル削除の設定ができませんでした(%s)", path);
         AddMessage(message.Text());  // never removable: the record need not stay for it
         return;
     }
     const char* file = resolved.Text();
-    if (IsControlFile(path) && !shell.RegisterServer(file, true)) {
-        message.Format("エラー:コントロールの登録が解除できませんでした(%s)", path);
-        AddMessage(message.Text());
+    if (IsControlFile(path)) {
+        if (shell.RegisterServer(file, true)) {
+            LogFormat(Log, "unregistered control: %s", path);
+        } else {
+            message.Format("エラー:コントロールの登録が解除できませんでした(%s)", path);
+            AddMessage(message.Text());
+        }
     }
-    if (::RemoveFile(file) || !FileExists(file))
+    if (::RemoveFile(file)) {
+        LogFormat(Log, "removed: %s", path);
         return;
+    }
+    if (!FileExists(file)) {
+        LogFormat(Log, "skipped: %s (already gone)", path);
+        return;
+    }
     if (shell.MoveFileOnReboot(file, "NUL")) {
+        LogFormat(Log, "removed at the restart (in use): %s", path);
         message.Format("情報:再起動時にファイルを削除します(%s)", path);
         AddMessage(message.Text());
         RestartNeeded = 1;
@@ -333,8 +359,10 @@ void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machi
         const char* target = resolved.Text();
         // An empty group name records the programs folder itself: the group
         // is no folder of its own, and nothing is left to report.
-        if (resolves && machine.IsProgramsFolder(target))
+        if (resolves && machine.IsProgramsFolder(target)) {
+            LogFormat(Log, "skipped: %s (the programs folder itself)", path);
             continue;
+        }
         // The machine's own folders, drive roots and folders holding machine
         // folders are never walked: their empty sub-folders belong to other
         // software. Nor is a folder reached through a link, or one whose path
@@ -343,12 +371,24 @@ void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machi
                     IsRemovableFolderPath(path, machine);
         if (walk) {
             EmptyFolderRemover remover;
-            if (remover.DeleteTree(target, true, true, false))
+            if (remover.DeleteTree(target, true, true, false)) {
+                LogFormat(Log, "removed folder: %s", path);
                 continue;
+            }
         }
         if (!resolves || DirExists(target)) {
+            const char* reason = "reached through a link, or a path Windows reads as another";
+            if (walk)
+                reason = "not empty";
+            else if (!resolves)
+                reason = "its path does not resolve";
+            else if (machine.Contains(target) || machine.Encloses(target))
+                reason = "a folder of the machine";
+            LogFormat(Log, "kept folder: %s (%s)", path, reason);
             message.Format("エラー:フォルダが削除できませんでした(%s)", path);
             AddMessage(message.Text());
+        } else {
+            LogFormat(Log, "skipped: %s (already gone)", path);
         }
     }
 }
@@ -367,6 +407,8 @@ void CUninstaller::RemoveUninstallEntry()
         FString message;
         message.Format("エラー:アンインストール情報が削除できませんでした(%s)", name.Text());
         ReportLeft(message.Text());
+    } else {
+        LogFormat(Log, "removed: the Uninstall entry %s (%s)", name.Text(), allUsers ? "all users" : "current user");
     }
 }
 

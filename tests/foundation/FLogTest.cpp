@@ -7,35 +7,10 @@
 
 #include "foundation/FLog.h"
 #include "foundation/LogHead.h"
+#include "tests/support/LogFile.h"
 #include "tests/support/Scratch.h"
 
 namespace {
-
-// The log's lines without their time stamps, after checking the byte-order
-// mark, the CRLF line ends and that every line starts with "hh:mm:ss ".
-std::vector<std::string> LogLines(const std::string& path)
-{
-    std::vector<std::string> lines;
-    std::string bytes = ReadBytes(path);
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) {
-        ADD_FAILURE() << "no byte-order mark";
-        return lines;
-    }
-    static const std::regex stamp("[0-9]{2}:[0-9]{2}:[0-9]{2} ");
-    std::size_t at = 3;
-    while (at < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", at);
-        if (end == std::string::npos) {
-            ADD_FAILURE() << "a line without CRLF: " << bytes.substr(at);
-            break;
-        }
-        std::string line = bytes.substr(at, end - at);
-        EXPECT_TRUE(line.size() >= 9 && std::regex_match(line.substr(0, 9), stamp)) << line;
-        lines.push_back(line.size() >= 9 ? line.substr(9) : line);
-        at = end + 2;
-    }
-    return lines;
-}
 
 class FLogTest : public testing::Test {
 protected:
@@ -50,7 +25,7 @@ TEST_F(FLogTest, WritesCp932LinesAsUtf8AndEachLineReachesTheFileAtOnce)
     log.Line("コピーしました: C:\\ソフト\\表.txt");  // 表 has 0x5C as its second byte
     log.Format("%s -> %d", "カウンタ", 2);
     // Read while the log is still open: a killed run leaves these lines.
-    EXPECT_EQ(LogLines(path), (std::vector<std::string>{u8"コピーしました: C:\\ソフト\\表.txt", u8"カウンタ -> 2"}));
+    EXPECT_EQ(ReadLogLines(path), (std::vector<std::string>{u8"コピーしました: C:\\ソフト\\表.txt", u8"カウンタ -> 2"}));
     EXPECT_TRUE(log.Close());
 }
 
@@ -63,7 +38,7 @@ TEST_F(FLogTest, SplitsLineBreaksAndShowsBytesWithoutACharacterAsQuestionMarks)
     log.Line("cut \x82");         // a lead byte at the end
     log.Line("a\x85\x40z");       // a code CP932 leaves unassigned
     log.Close();
-    std::vector<std::string> lines = LogLines(path);
+    std::vector<std::string> lines = ReadLogLines(path);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "one");
     EXPECT_EQ(lines[1], "two");
@@ -98,7 +73,7 @@ TEST_F(FLogTest, LinesFromTwoThreadsStayWhole)
     first.join();
     second.join();
     log.Close();
-    std::vector<std::string> lines = LogLines(path);
+    std::vector<std::string> lines = ReadLogLines(path);
     ASSERT_EQ(lines.size(), 400u);
     static const std::regex whole("(first|second) line [0-9]{3} of this thread's long run of lines");
     for (const std::string& line : lines)
@@ -112,7 +87,7 @@ TEST_F(FLogTest, HeadAndEndLinesSayWhatRanWhereAndHowItEnded)
     WriteLogHead(log, "/silent /log=C:\\ログ.txt", true, "Z:\\パッケージ");
     WriteLogEnd(log, "completed", 3010, true);
     log.Close();
-    std::vector<std::string> lines = LogLines(path);
+    std::vector<std::string> lines = ReadLogLines(path);
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines[0].rfind("Tavrin ", 0), 0u);
     EXPECT_EQ(lines[1], u8"command line: /silent /log=C:\\ログ.txt");

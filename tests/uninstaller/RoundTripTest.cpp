@@ -10,9 +10,11 @@
 
 #include "foundation/FDirectory.h"
 #include "foundation/FFile.h"
+#include "foundation/FLog.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "platform/Registry.h"
+#include "tests/support/LogFile.h"
 #include "tests/support/Package.h"
 #include "tests/support/TestMachine.h"
 #include "tests/uninstaller/MachineSnapshot.h"
@@ -195,6 +197,53 @@ TEST_F(RoundTrip, FullPackageLeavesTheMachineAsItWas)
     EXPECT_EQ(outcome.status, kDone);
     EXPECT_EQ(ChangedSince(before), Lines{});
     EXPECT_FALSE(FileMissing(WindowsDir() + "\\_tavrinuninst0644.exe")) << "the uninstaller serves every installation";
+}
+
+TEST_F(RoundTrip, TheUninstallLogsEveryEntryItRemovesOrSkipsAndWhy)
+{
+    FullPackage();
+    // Other software counts the shared library already: it stays.
+    const std::string shared = Installed("bin\\shared.dll");
+    FWinShell shell;
+    ASSERT_EQ(shell.ChangeSharedDllCount(shared.c_str(), true), 1);
+    std::string record = Install();
+    ASSERT_TRUE(RemoveFile(Installed("doc\\manual.txt").c_str()));  // gone before the uninstall
+
+    ScratchDir logDir;
+    FLog log;
+    ASSERT_TRUE(log.Open((logDir / "uninstall.log").c_str()));
+    JobOutcome outcome = RunUninstall(record, &log);
+    log.Close();
+    EXPECT_EQ(outcome.result, 0);
+
+    const Lines lines = ReadLogLines(logDir / "uninstall.log");
+    const std::string common = JoinPath(shell.GetCommonFilesDir(), name + "\\common.dll");
+    const struct {
+        std::string line;
+        bool prefix;
+    } expected[] = {
+        {"command: \"" + Installed("stop.exe") + "\" 0, exit code 0, ", true},
+        {"removed: HKEY_CLASSES_ROOT\\." + name, false},
+        {"removed: HKEY_CLASSES_ROOT\\" + name + ".Document", false},
+        {"removed: " + Installed("tool.exe"), false},
+        {"skipped: " + Installed("doc\\manual.txt") + " (already gone)", false},
+        {"unregistered control: " + Installed("bin\\ctl.dll"), false},
+        {"SharedDLLs counter: " + shared + " 2 -> 1", false},
+        {"kept: " + shared + " (other software uses it)", false},
+        {"SharedDLLs counter: " + common + " 1 -> 0", false},
+        {"removed: " + common, false},
+        {"removed folder: " + Installed("doc\\img"), false},
+        {"removed: the Uninstall entry " + name + " (all users)", false},
+        {"removed: " + record, false},
+        {"message: 情報:他ソフトも使用するので削除しません(" + shared + ")", false},
+    };
+    for (const auto& want : expected)
+        EXPECT_TRUE(HasLogLine(lines, want.line, want.prefix)) << want.line;
+    // The installation folder holds the kept library.
+    EXPECT_TRUE(HasLogLine(lines, "kept folder: " + choices.installDir + " (not empty)", false));
+
+    EXPECT_EQ(shell.ChangeSharedDllCount(shared.c_str(), false), 0);
+    FDirectory().DeleteTree(choices.installDir.c_str(), false, false, false);
 }
 
 TEST_F(RoundTrip, InstallationFolderEndingInABackslash)

@@ -43,9 +43,10 @@ const WindowHandle kProgressWindow = reinterpret_cast<WindowHandle>(static_cast<
 
 }  // namespace
 
-JobOutcome RunUninstall(const std::string& recordPath)
+JobOutcome RunUninstall(const std::string& recordPath, FLog* log)
 {
     CUninstaller job(recordPath.c_str());
+    job.Log = log;
     job.OwnerWindow = kProgressWindow;
     if (!job.Start()) {
         ADD_FAILURE() << "the uninstall job did not start";
@@ -68,6 +69,7 @@ JobOutcome InstallPackage(const TestPackage& package, const InstallChoices& choi
         job.SetUseStartup(choices.useStartup);
         job.SetUseDesktop(choices.useDesktop);
         job.SetUseFileTypes(choices.useFileTypes);
+        job.Log = choices.log;
         job.OwnerWindow = kProgressWindow;
         if (job.Start())
             outcome = Finish(job);

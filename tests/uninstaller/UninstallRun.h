@@ -5,6 +5,8 @@
 
 #include "tests/support/Package.h"
 
+class FLog;
+
 // Running the jobs as the progress window runs them: started on their worker
 // thread and polled until they end.
 
@@ -16,8 +18,8 @@ struct JobOutcome {
     int restartNeeded = 0;
 };
 
-// The uninstall job started with recordPath as its command line.
-JobOutcome RunUninstall(const std::string& recordPath);
+// The uninstall job started with recordPath as its command line, writing to log when given.
+JobOutcome RunUninstall(const std::string& recordPath, FLog* log = nullptr);
 
 // The user's choices in the options dialog.
 struct InstallChoices {
@@ -27,6 +29,7 @@ struct InstallChoices {
     int useStartup = 1;
     int useDesktop = 1;
     int useFileTypes = 1;
+    FLog* log = nullptr;  // the run's log, if any
 };
 
 // Installs a package as the options dialog does: the package folder current
