@@ -75,7 +75,8 @@ void CheckEncoding(CInstaller& job, std::vector<Finding>& findings)
     int firstMultibyte = 0;
     while (file.ReadLine(line)) {
         lines.emplace_back(line.Text());
-        const int kind = Utf8Kind(lines.back());
+        const bool marked = lines.size() == 1 && lines[0].compare(0, 3, "\xEF\xBB\xBF") == 0;
+        const int kind = Utf8Kind(marked ? lines[0].substr(3) : lines.back());
         if (kind == 0)
             allUtf8 = false;
         else if (kind == 2 && firstMultibyte == 0)

@@ -89,7 +89,7 @@ private:
     const InstallPlan& plan;
     std::vector<Finding>& findings;
     std::unordered_map<std::string, std::string> installed;  // folded target -> source
-    std::vector<std::pair<std::string, int>> sources;         // source folder, line of its Source
+    std::vector<std::pair<std::string, int>> sources;         // source and target folders, line of their Source
 };
 
 // The first folder on the way to source that is a link, or empty.
@@ -124,6 +124,7 @@ void FileCheck::CopySection(const char* sectionName, const char* targetDir)
     const int line = LineOf(store, sectionName, key::Source);
     const std::string folder = std::string(job.SourceDir.Text()) + source;
     sources.emplace_back(folder, line);
+    sources.emplace_back(targetDir, line);
     if (!IsInsidePackage(job.SourceDir.Text(), source.c_str())) {
         const std::string link = LinkOnTheWay(job.SourceDir.Text(), source);
         if (!link.empty())
@@ -176,6 +177,11 @@ void FileCheck::RefusedCopies()
         if (item.kind != PlanKind::Refused || std::string(item.step) != "CopyFiles")
             continue;
         int line = 1;
+        bool isSource = false;  // reported with its Source key
+        for (const auto& [folder, at] : sources)
+            isSource = isSource || FoldedText(folder.c_str()) == FoldedText(item.path.c_str());
+        if (isSource)
+            continue;
         for (const auto& [folder, at] : sources)
             if (FoldedText(item.path.c_str()).compare(0, folder.size(), FoldedText(folder.c_str())) == 0)
                 line = at;
