@@ -27,6 +27,7 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "platform/Registry.h"
+#include "tests/support/RegistryReads.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 #include "tests/support/posix/HostTree.h"
@@ -198,15 +199,6 @@ void FilesBelow(const std::string& folder, Lines& files)
     }
 }
 
-bool KeyPresent(platform::RegistryKey root, const std::string& path)
-{
-    platform::RegistryKey key{};
-    if (platform::RegistryKeyOpen(root, path.c_str(), &key) != platform::RegistryError::Success)
-        return false;
-    platform::RegistryKeyClose(key);
-    return true;
-}
-
 class CrashConsistency : public testing::Test {
 protected:
     // The records in the installation folder, the first installation's first.
@@ -273,13 +265,13 @@ protected:
                 ++left;
                 ADD_FAILURE() << what << ": left " << folder;
             }
-            left += KeyPresent(platform::RegistryLocalMachine,
+            left += RegistryKeyPresent(platform::RegistryLocalMachine,
                                "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + listing.entry)
                         ? 1
                         : 0;
         }
-        left += KeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension) ? 1 : 0;
-        left += KeyPresent(platform::RegistryClassesRoot, kFileType) ? 1 : 0;
+        left += RegistryKeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension) ? 1 : 0;
+        left += RegistryKeyPresent(platform::RegistryClassesRoot, kFileType) ? 1 : 0;
         EXPECT_EQ(left, 0u) << what;
         if (left > 0)
             ++corrupt;
@@ -351,7 +343,7 @@ TEST_F(CrashConsistency, KilledJobsLeaveAMachineTheNextJobsFinish)
         CheckNothingListed(listings, "after the second install's uninstall");
         // An entry no record names: the install was killed between writing
         // the entry and the record. Counted, not judged here.
-        orphanEntries += KeyPresent(platform::RegistryLocalMachine, kUninstallKey) ? 1 : 0;
+        orphanEntries += RegistryKeyPresent(platform::RegistryLocalMachine, kUninstallKey) ? 1 : 0;
     }
 
     for (int k = 0; k < kKillsPerJob; ++k) {

@@ -8,6 +8,7 @@
 #include "foundation/FWinRegistry.h"
 #include "platform/Registry.h"
 #include "tests/support/RegistryCleanup.h"
+#include "tests/support/RegistryReads.h"
 
 // FWinRegistry on the registry of the build: the stand-in's store natively, the
 // Wine registry under Wine. Each test works below HKCU\Software\TavrinTest\<test>.
@@ -17,15 +18,6 @@ using platform::RegistryKey;
 namespace Error = platform::RegistryError;
 
 namespace {
-
-bool KeyExists(RegistryKey root, const std::string& path)
-{
-    RegistryKey key;
-    if (platform::RegistryKeyOpen(root, path.c_str(), &key) != Error::Success)
-        return false;
-    platform::RegistryKeyClose(key);
-    return true;
-}
 
 class FWinRegistryTest : public testing::Test {
 protected:
@@ -63,7 +55,7 @@ TEST_F(FWinRegistryTest, OpenKeyCreatesTheWholePathWhoseValuesReadAsDefaults)
 {
     FWinRegistry deep;
     ASSERT_TRUE(deep.OpenKey(platform::RegistryCurrentUser, Sub("a\\b\\c").c_str()));
-    EXPECT_TRUE(KeyExists(platform::RegistryCurrentUser, Sub("A\\B\\C")));
+    EXPECT_TRUE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("A\\B\\C")));
     EXPECT_EQ(deep.ReadInt("Count", -7), -7);
     EXPECT_STREQ(deep.ReadString("Name"), "");
 
@@ -72,7 +64,7 @@ TEST_F(FWinRegistryTest, OpenKeyCreatesTheWholePathWhoseValuesReadAsDefaults)
     ASSERT_TRUE(child.OpenSubKey(deep, "d"));
     EXPECT_TRUE(child.WriteInt("x", 1));
     EXPECT_TRUE(deep.WriteInt("y", 2));
-    EXPECT_TRUE(KeyExists(platform::RegistryCurrentUser, Sub("a\\b\\c\\d")));
+    EXPECT_TRUE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("a\\b\\c\\d")));
     EXPECT_EQ(deep.ReadInt("x", 0), 0);
     EXPECT_EQ(deep.ReadInt("y", 0), 2);
 }
@@ -173,13 +165,13 @@ TEST_F(FWinRegistryTest, DeleteKeyTreeRemovesNestedKeysOnlyWhenRecursive)
     make.CloseKey();
 
     EXPECT_FALSE(reg.DeleteKeyTree("Tree", false));
-    EXPECT_TRUE(KeyExists(platform::RegistryCurrentUser, Sub("Tree\\One\\Deep")));
+    EXPECT_TRUE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Tree\\One\\Deep")));
     EXPECT_TRUE(reg.DeleteKeyTree("tree", true));
-    EXPECT_FALSE(KeyExists(platform::RegistryCurrentUser, Sub("Tree")));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Tree")));
 
     // A missing key: recursive creates and deletes it, plain deletion fails.
     EXPECT_TRUE(reg.DeleteKeyTree("Missing", true));
-    EXPECT_FALSE(KeyExists(platform::RegistryCurrentUser, Sub("Missing")));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Missing")));
     EXPECT_FALSE(reg.DeleteKeyTree("Missing", false));
 }
 
@@ -190,8 +182,8 @@ TEST_F(FWinRegistryTest, DeleteKeyTreeLeavesAStarSubKeyAndSoFails)
     ASSERT_TRUE(make.OpenKey(platform::RegistryCurrentUser, Sub("Class\\shell").c_str()));
     make.CloseKey();
     EXPECT_FALSE(reg.DeleteKeyTree("Class", true));
-    EXPECT_TRUE(KeyExists(platform::RegistryCurrentUser, Sub("Class\\*\\inner")));
-    EXPECT_FALSE(KeyExists(platform::RegistryCurrentUser, Sub("Class\\shell")));
+    EXPECT_TRUE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Class\\*\\inner")));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Class\\shell")));
 }
 
 TEST_F(FWinRegistryTest, AnAttachedRootIsUsedAndForgottenButNeverClosed)
@@ -202,11 +194,11 @@ TEST_F(FWinRegistryTest, AnAttachedRootIsUsedAndForgottenButNeverClosed)
     ASSERT_TRUE(child.OpenSubKey(root, Sub("Attached").c_str()));
     child.CloseKey();
     EXPECT_TRUE(root.DeleteKeyTree(Sub("Attached").c_str(), false));
-    EXPECT_FALSE(KeyExists(platform::RegistryCurrentUser, Sub("Attached")));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, Sub("Attached")));
     EXPECT_TRUE(root.CloseKey());
     EXPECT_FALSE(root.WriteInt("x", 1));
     // The root itself still works for everyone else.
-    EXPECT_TRUE(KeyExists(platform::RegistryCurrentUser, path));
+    EXPECT_TRUE(RegistryKeyPresent(platform::RegistryCurrentUser, path));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "platform/Shortcut.h"
 #include "tests/fixtures/shell/ShellFixtures.h"
+#include "tests/support/RegistryReads.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/ScriptedUserInterface.h"
 
@@ -29,48 +30,10 @@ bool IsFolder(const std::string& path)
     return attributes != platform::AttrInvalid && (attributes & platform::AttrDirectory) != 0;
 }
 
-bool KeyExists(RegistryKey root, const std::string& path)
-{
-    RegistryKey key{};
-    if (platform::RegistryKeyOpen(root, path.c_str(), &key) != platform::RegistryError::Success)
-        return false;
-    platform::RegistryKeyClose(key);
-    return true;
-}
-
-bool ValueExists(RegistryKey root, const std::string& path, const std::string& name)
-{
-    RegistryKey key{};
-    if (platform::RegistryKeyOpen(root, path.c_str(), &key) != platform::RegistryError::Success)
-        return false;
-    std::uint32_t size = 0;
-    long result = platform::RegistryValueQuery(key, name.c_str(), nullptr, nullptr, &size);
-    platform::RegistryKeyClose(key);
-    return result == platform::RegistryError::Success;
-}
-
-// The whole data of a value; false when it is missing.
-bool ValueData(RegistryKey root, const char* path, const char* name, std::string& data)
-{
-    RegistryKey key{};
-    if (platform::RegistryKeyOpen(root, path, &key) != platform::RegistryError::Success)
-        return false;
-    std::uint32_t size = 0;
-    bool ok = platform::RegistryValueQuery(key, name, nullptr, nullptr, &size) == platform::RegistryError::Success;
-    if (ok) {
-        data.assign(size, '\0');
-        ok = platform::RegistryValueQuery(key, name, nullptr, data.data(), &size) ==
-             platform::RegistryError::Success;
-        data.resize(size);
-    }
-    platform::RegistryKeyClose(key);
-    return ok;
-}
-
 std::string DefaultValue(RegistryKey root, const std::string& path, const char* name = "")
 {
     std::string data;
-    if (!ValueData(root, path.c_str(), name, data))
+    if (!RegistryBytes(root, path, name, data))
         return "<missing>";
     while (!data.empty() && data.back() == '\0')
         data.pop_back();
@@ -249,15 +212,15 @@ TEST(FWinShellSharedDlls, CountersRiseFallAndVanishAtZero)
 
     EXPECT_EQ(0, shell.GetSharedDllCount(file.c_str()));
     EXPECT_EQ(-1, shell.ChangeSharedDllCount(file.c_str(), false));
-    EXPECT_FALSE(ValueExists(platform::RegistryLocalMachine, sharedDlls, file));
+    EXPECT_FALSE(RegistryValuePresent(platform::RegistryLocalMachine, sharedDlls, file));
 
     EXPECT_EQ(1, shell.ChangeSharedDllCount(file.c_str(), true));
     EXPECT_EQ(2, shell.ChangeSharedDllCount(file.c_str(), true));
     EXPECT_EQ(2, shell.GetSharedDllCount(file.c_str()));
     EXPECT_EQ(1, shell.ChangeSharedDllCount(file.c_str(), false));
-    EXPECT_TRUE(ValueExists(platform::RegistryLocalMachine, sharedDlls, file));
+    EXPECT_TRUE(RegistryValuePresent(platform::RegistryLocalMachine, sharedDlls, file));
     EXPECT_EQ(0, shell.ChangeSharedDllCount(file.c_str(), false));
-    EXPECT_FALSE(ValueExists(platform::RegistryLocalMachine, sharedDlls, file));
+    EXPECT_FALSE(RegistryValuePresent(platform::RegistryLocalMachine, sharedDlls, file));
     EXPECT_EQ(0, shell.GetSharedDllCount(file.c_str()));
 }
 
@@ -318,7 +281,7 @@ TEST(FWinShellClasses, ClassWithIconAndShellCommand)
     EXPECT_EQ("\"C:\\テスト\\app.exe\" \"%1\"", DefaultValue(root, name + "\\shell\\open\\command"));
 
     EXPECT_EQ(1, shell.DeleteClassKey(name.c_str()));
-    EXPECT_FALSE(KeyExists(root, name));
+    EXPECT_FALSE(RegistryKeyPresent(root, name));
     EXPECT_EQ(0, shell.DeleteClassKey(""));  // never the whole of HKEY_CLASSES_ROOT
 }
 
@@ -335,17 +298,17 @@ TEST(FWinShellClasses, ExtensionsWithAndWithoutContentType)
 
     EXPECT_EQ(1, shell.SetExtension(plain.c_str(), "TavrinTest.Document", ""));
     EXPECT_EQ("TavrinTest.Document", DefaultValue(root, "." + plain));
-    EXPECT_FALSE(ValueExists(root, "." + plain, "Content Type"));
+    EXPECT_FALSE(RegistryValuePresent(root, "." + plain, "Content Type"));
 
     EXPECT_EQ(1, shell.DeleteExtension(typed.c_str()));
-    EXPECT_FALSE(KeyExists(root, "." + typed));
+    EXPECT_FALSE(RegistryKeyPresent(root, "." + typed));
 
     // Not recursive: an extension key with a sub-key stays.
     FWinRegistry sub;
     ASSERT_TRUE(sub.OpenKey(root, ("." + plain + "\\ShellNew").c_str()));
     sub.CloseKey();
     EXPECT_EQ(0, shell.DeleteExtension(plain.c_str()));
-    EXPECT_TRUE(KeyExists(root, "." + plain));
+    EXPECT_TRUE(RegistryKeyPresent(root, "." + plain));
 
     FWinRegistry cleanup;
     cleanup.AttachRoot(root);
@@ -368,14 +331,14 @@ TEST(FWinShellUninstall, EntriesOfBothScopes)
         EXPECT_STREQ("テストソフト", display.Text());
         EXPECT_STREQ(command, uninstallString.Text());
         EXPECT_EQ(1, shell.DeleteUninstallEntry(name.c_str(), allUsers));
-        EXPECT_FALSE(KeyExists(root, uninstall + name));
+        EXPECT_FALSE(RegistryKeyPresent(root, uninstall + name));
         EXPECT_EQ(0, shell.DeleteUninstallEntry(name.c_str(), allUsers));
 
         // Probing a free name leaves an empty key of that name behind.
         EXPECT_EQ(1, shell.GetUninstallEntry(name.c_str(), display, uninstallString, allUsers));
         EXPECT_STREQ("", display.Text());
         EXPECT_STREQ("", uninstallString.Text());
-        EXPECT_TRUE(KeyExists(root, uninstall + name));
+        EXPECT_TRUE(RegistryKeyPresent(root, uninstall + name));
         EXPECT_EQ(1, shell.DeleteUninstallEntry(name.c_str(), allUsers));
         EXPECT_EQ(0, shell.DeleteUninstallEntry("", allUsers));
     }
@@ -413,7 +376,7 @@ TEST(FWinShellMoveFileOnReboot, NtFamilyWritesPendingFileRenameOperations)
     EXPECT_EQ(1, shell.MoveFileOnReboot(target.c_str(), "nul"));  // any case deletes
 
     std::string data;
-    ASSERT_TRUE(ValueData(platform::RegistryLocalMachine, sessionManager, "PendingFileRenameOperations", data));
+    ASSERT_TRUE(RegistryBytes(platform::RegistryLocalMachine, sessionManager, "PendingFileRenameOperations", data));
     using namespace std::string_literals;
     std::string pairs = "\\??\\"s + temp + '\0' + "!\\??\\" + target + '\0' + "\\??\\" + target + '\0' + '\0';
     EXPECT_NE(std::string::npos, data.find(pairs));

@@ -85,64 +85,6 @@ std::vector<std::string> RecordValues(CInstaller& job, const std::string& sectio
     return values;
 }
 
-namespace {
-
-// Reads a value of any type into bytes; false when the key or value is missing.
-bool RegistryBytes(platform::RegistryKey root, const std::string& key, const std::string& name,
-                   std::uint32_t& type, std::string& bytes)
-{
-    platform::RegistryKey open{};
-    if (platform::RegistryKeyOpen(root, key.c_str(), &open) != platform::RegistryError::Success)
-        return false;
-    std::uint32_t size = 0;
-    bool found = platform::RegistryValueQuery(open, name.c_str(), &type, nullptr, &size) ==
-                 platform::RegistryError::Success;
-    if (found) {
-        bytes.assign(size, '\0');
-        found = platform::RegistryValueQuery(open, name.c_str(), &type, bytes.data(), &size) ==
-                platform::RegistryError::Success;
-        bytes.resize(size);
-    }
-    platform::RegistryKeyClose(open);
-    return found;
-}
-
-}  // namespace
-
-bool RegistryKeyPresent(platform::RegistryKey root, const std::string& key)
-{
-    platform::RegistryKey open{};
-    if (platform::RegistryKeyOpen(root, key.c_str(), &open) != platform::RegistryError::Success)
-        return false;
-    platform::RegistryKeyClose(open);
-    return true;
-}
-
-bool RegistryText(platform::RegistryKey root, const std::string& key, const std::string& name, std::string& text)
-{
-    std::uint32_t type = 0;
-    std::string bytes;
-    if (!RegistryBytes(root, key, name, type, bytes) || type != platform::RegistryType::String)
-        return false;
-    while (!bytes.empty() && bytes.back() == '\0')
-        bytes.pop_back();
-    text = bytes;
-    return true;
-}
-
-bool RegistryDword(platform::RegistryKey root, const std::string& key, const std::string& name,
-                   std::uint32_t& value)
-{
-    std::uint32_t type = 0;
-    std::string bytes;
-    if (!RegistryBytes(root, key, name, type, bytes) || type != platform::RegistryType::Dword || bytes.size() != 4)
-        return false;
-    value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = value << 8 | static_cast<unsigned char>(bytes[i]);
-    return true;
-}
-
 RecordText& RecordText::Section(const std::string& name)
 {
     text += "[" + name + "]\r\n";

@@ -9,6 +9,7 @@
 #include "foundation/FUserInterface.h"
 #include "installer/Installer.h"
 #include "platform/Registry.h"
+#include "tests/support/RegistryReads.h"
 
 // The progress window's handle as the tests hand it to the job; every question
 // box must be owned by it.
@@ -54,12 +55,6 @@ private:
 std::vector<std::pair<std::string, std::string>> RecordPairs(CInstaller& job);
 // The values collected under one section, in order.
 std::vector<std::string> RecordValues(CInstaller& job, const std::string& section);
-
-// Registry reads that create nothing. True when the key (and value) exists.
-bool RegistryKeyPresent(platform::RegistryKey root, const std::string& key);
-bool RegistryText(platform::RegistryKey root, const std::string& key, const std::string& name, std::string& text);
-bool RegistryDword(platform::RegistryKey root, const std::string& key, const std::string& name,
-                   std::uint32_t& value);
 
 inline const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline const char* const kSharedDllsKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";

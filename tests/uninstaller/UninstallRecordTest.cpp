@@ -14,6 +14,7 @@
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
 #include "platform/Registry.h"
+#include "tests/support/RegistryReads.h"
 #include "tests/support/Scratch.h"
 #include "tests/support/TestMachine.h"
 #include "tests/uninstaller/Scene.h"
@@ -26,16 +27,6 @@ using Lines = std::vector<std::string>;
 
 const char* const kDone = "アンインストールは正常に終了しました。";
 const char* const kDoneWithMessages = "アンインストールは正常に終了しました。\r\nいくつかメッセージがあります。";
-
-// A key below HKEY_CLASSES_ROOT, looked for without creating it.
-bool ClassesKeyPresent(const std::string& name)
-{
-    platform::RegistryKey key{};
-    if (platform::RegistryKeyOpen(platform::RegistryClassesRoot, name.c_str(), &key) != platform::RegistryError::Success)
-        return false;
-    platform::RegistryKeyClose(key);
-    return true;
-}
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
 {
@@ -121,8 +112,8 @@ TEST_F(UninstallRecord, RemovesWhatTheRecordListsWithThePathTakenWhole)
     EXPECT_TRUE(FolderPresent(scratch.Path())) << "nothing above the listed folder";
     EXPECT_TRUE(FileMissing(WorkingCopyPath()));
     EXPECT_FALSE(EntryPresent());
-    EXPECT_FALSE(ClassesKeyPresent(type)) << "the class key goes with its sub-keys";
-    EXPECT_FALSE(ClassesKeyPresent("." + ext));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryClassesRoot, type)) << "the class key goes with its sub-keys";
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryClassesRoot, "." + ext));
 }
 
 TEST_F(UninstallRecord, MissingRecordStopsWithItsMessageOnly)
@@ -175,7 +166,7 @@ TEST_F(UninstallRecord, FailuresBecomeMessagesAndTheJobGoesOn)
     root.DeleteKeyTree(("." + ext).c_str(), true);
     held.OpenKey(platform::RegistryLocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
     held.DeleteKeyTree(entry.c_str(), true);
-    EXPECT_FALSE(ClassesKeyPresent("." + gone));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryClassesRoot, "." + gone));
 
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.messages, (Lines{"エラー:ファイルの関連付が削除できませんでした(" + ext + ")",
