@@ -65,6 +65,7 @@ bool FFileList::List(const char* folder, const char* pattern)
         info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
         info->size = found.sizeLow;
         info->isReadOnly = (found.attributes & platform::AttrReadOnly) ? 1 : 0;
+        info->isLink = found.isLink ? 1 : 0;
         entries.Add(info);
     } while (platform::FolderFindNext(handle, found));
     platform::FolderFindClose(handle);

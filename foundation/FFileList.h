@@ -18,6 +18,8 @@ struct SFILEINFO {
     // 1 when the search reported the read-only attribute, so a walker need
     // not ask the disk again.
     int isReadOnly = 0;
+    // 1 for a link or junction, to a folder or to a file (FindEntry::isLink).
+    int isLink = 0;
 };
 
 // The entries of one folder, in the order of the system's search, without "."

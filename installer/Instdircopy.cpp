@@ -105,6 +105,15 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     status.Append("\r\n コピー先:");
     status.Append(destination);
     SetStatus(status.Text());
+    // A link to a file is not followed either: its content lies outside the
+    // package. The listing tells, so this costs no look at the disk.
+    const SFILEINFO* entry = CopyingEntry();
+    if (entry != nullptr ? entry->isLink != 0 : IsLink(source)) {
+        FString message;
+        message.Format("エラー:リンクはコピーしません(%s)", source);
+        AddMessage(message.Text());
+        return 0;
+    }
     if (!FitsMaxPath(destination) || !HasUsableName(destination)) {
         FailTarget(destination);
         return 0;

@@ -28,6 +28,10 @@ struct FindEntry {
     // Last-write time in coordinated universal time, field by field.
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     uint32_t sizeLow = 0;  // the low 32 bits of the size
+    // A symbolic link or junction, to a folder or to a file: on Windows what
+    // AttrReparsePoint says; on the stand-in also a host link to a file, which
+    // its attributes show as the file, as Wine does.
+    bool isLink = false;
 };
 
 // A search in progress; opaque.

@@ -86,6 +86,7 @@ FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRe
     FindEntry entry;
     entry.name = NameForProgram(name);
     entry.attributes = WindowsAttributes(S_ISDIR(st.st_mode), record, isLink);
+    entry.isLink = isLink;
     struct tm utc {};
     time_t seconds = st.st_mtim.tv_sec;
     gmtime_r(&seconds, &utc);

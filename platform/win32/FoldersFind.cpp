@@ -24,6 +24,7 @@ void FillEntry(const WIN32_FIND_DATAW& data, FindEntry& entry)
         entry.name.resize(size - 1);
     }
     entry.attributes = data.dwFileAttributes;
+    entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     SYSTEMTIME utc{};
     FileTimeToSystemTime(&data.ftLastWriteTime, &utc);
     entry.year = utc.wYear;

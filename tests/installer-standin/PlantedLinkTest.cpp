@@ -59,6 +59,7 @@ TEST(PlantedLinks, LinksInThePackageAreSkippedAndNamed)
     ASSERT_TRUE(package.File("local\\sub\\data.txt", "data"));
     ASSERT_TRUE(Link(outside.Path(), package / "local\\out"));
     ASSERT_TRUE(Link(package / "local", package / "local\\sub\\loop"));  // a loop
+    ASSERT_TRUE(Link(outside / "secret.txt", package / "local\\secret.txt"));  // a link to a file
     PackageJob job(package.Path());
     const std::string installDir = target / "App";
     job->InstallDir.Assign(installDir.c_str());
@@ -68,11 +69,13 @@ TEST(PlantedLinks, LinksInThePackageAreSkippedAndNamed)
     EXPECT_EQ(outcome.status, "セットアップは終了しました。\r\nいくつかメッセージがあります。");
     EXPECT_EQ(Sorted(outcome.messages),
               Sorted({"エラー:リンクはコピーしません(" + package / "local\\out)",
-                      "エラー:リンクはコピーしません(" + package / "local\\sub\\loop)"}));
+                      "エラー:リンクはコピーしません(" + package / "local\\sub\\loop)",
+                      "エラー:リンクはコピーしません(" + package / "local\\secret.txt)"}));
     EXPECT_EQ(ReadBytes(installDir + "\\app.txt"), "app");
     EXPECT_EQ(ReadBytes(installDir + "\\sub\\data.txt"), "data");
     EXPECT_FALSE(DirExists((installDir + "\\out").c_str()));
     EXPECT_FALSE(DirExists((installDir + "\\sub\\loop").c_str()));
+    EXPECT_TRUE(FileMissing(installDir + "\\secret.txt"));
     EXPECT_EQ(RecordValues(*job, "DIR"), (std::vector<std::string>{installDir, installDir + "\\sub",
                                                                     std::string(job->ProgramsDir.Text())}));
 }
