@@ -25,14 +25,15 @@ void FormatVersion(FString& target, uint32_t high, uint32_t low)
 bool CopyFileTo(const char* source, const char* destination, bool overwrite)
 {
     return source != nullptr && destination != nullptr &&
-           platform::FileCopy(source, destination, !overwrite);
+           platform::FileCopy(source, destination,
+                              overwrite ? platform::ExistingTarget::Replace : platform::ExistingTarget::Keep);
 }
 
 NewFileCopy CopyNewFile(const char* source, const char* destination)
 {
     if (source == nullptr || destination == nullptr)
         return NewFileCopy::Failed;
-    if (platform::FileCopy(source, destination, true))
+    if (platform::FileCopy(source, destination, platform::ExistingTarget::Keep))
         return NewFileCopy::Copied;
     const uint32_t error = platform::LastError();
     return error == platform::WindowsError::FileExists || error == platform::WindowsError::AlreadyExists

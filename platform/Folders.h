@@ -38,10 +38,11 @@ struct FindEntry {
 struct FindHandle;
 
 // Starts a search for a pattern ("C:\dir\*", "C:\dir\*.txt", "C:\dir\name") and
-// gives the first entry. Null when nothing matches or the folder is missing.
+// gives the first entry. Null when nothing matches (ERROR_FILE_NOT_FOUND) or
+// the folder is missing (ERROR_PATH_NOT_FOUND).
 // A folder other than a drive root reports "." and ".." as Windows does.
 FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry);
-// The next entry; false at the end.
+// The next entry; false at the end (ERROR_NO_MORE_FILES).
 bool FolderFindNext(FindHandle* search, FindEntry& entry);
 // Ends a search; null is allowed.
 void FolderFindClose(FindHandle* search);
@@ -59,11 +60,17 @@ bool CurrentFolderGet(std::string& path);
 // Makes an existing folder current (SetCurrentDirectory).
 bool CurrentFolderSet(const char* path);
 
-// Copies a file (CopyFile). With failIfExists an existing target fails. The
+// What FileCopy does with a target that is there already.
+enum class ExistingTarget {
+    Keep,     // the copy fails (ERROR_FILE_EXISTS) and the target stays
+    Replace,  // the target is overwritten
+};
+
+// Copies a file (CopyFile; Keep is its bFailIfExists). The
 // copy keeps the source's last-write time; a new target takes the source's
 // attributes, an existing one keeps its own. A read-only or in-use target
 // fails, as does a folder on either side or a file copied onto itself.
-bool FileCopy(const char* from, const char* to, bool failIfExists);
+bool FileCopy(const char* from, const char* to, ExistingTarget existing);
 
 // The attributes of a file or folder (GetFileAttributes); AttrInvalid when the
 // path names nothing. Files always carry AttrArchive.

@@ -17,10 +17,11 @@ enum class JobLockState {
     Inherited,    // busy, but held by the job that started this process
 };
 
-// A program started while this process holds the lock is told so (in its
-// environment, TAVRIN_JOB_LOCK_HELD): a job it runs finds the lock Inherited
-// and goes on, since its starter waits for it and would otherwise wait for
-// ever (a package command that runs an uninstaller, for one).
+// A program started and waited for while this process holds the lock is told
+// so (in its environment, TAVRIN_JOB_LOCK_HELD): a job it runs finds the lock
+// Inherited and goes on, since its starter waits for it and would otherwise
+// wait for ever (a package command that runs an uninstaller, for one). A
+// program started without waiting is not told: it may outlive the job.
 //
 // Takes the lock. Without wait, Busy at once when another holder has it; with
 // wait, blocks until that holder releases it or ends. A thread that already

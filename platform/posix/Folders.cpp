@@ -138,8 +138,9 @@ bool CurrentFolderSet(const char* path)
     return true;
 }
 
-bool FileCopy(const char* from, const char* to, bool failIfExists)
+bool FileCopy(const char* from, const char* to, ExistingTarget existing)
 {
+    const bool failIfExists = existing == ExistingTarget::Keep;
     RecordCallScope oneLook;
     std::string hostFrom, hostTo;
     int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
@@ -216,7 +217,14 @@ uint32_t FileAttributesGet(const char* path)
 
 bool FileAttributesSet(const char* path, uint32_t attributes)
 {
-    return AttributesSet(path, attributes);
+    std::string host;
+    struct stat st;
+    if (!ToHostPath(path, host))
+        return Failed("FileAttributesSet", path, WindowsError::InvalidName);
+    if (stat(host.c_str(), &st) != 0)
+        return FailedMissing("FileAttributesSet", path, host);
+    // The machine keeps attributes in its own store, which may fail to write.
+    return AttributesSet(path, attributes) || Failed("FileAttributesSet", path, WindowsError::WriteFault);
 }
 
 // The machine's volumes keep no 8.3 names, so an existing path is its own short form.
@@ -224,8 +232,10 @@ bool ShortPathGet(const char* path, std::string& shortPath)
 {
     std::string host;
     struct stat st;
-    if (!ToHostPath(path, host) || stat(host.c_str(), &st) != 0)
-        return false;
+    if (!ToHostPath(path, host))
+        return Failed("ShortPathGet", path, WindowsError::InvalidName);
+    if (stat(host.c_str(), &st) != 0)
+        return FailedMissing("ShortPathGet", path, host);
     shortPath = path;
     return true;
 }

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <utility>
 #include <vector>
 
+#include "platform/LastError.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/base/Encoding.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/paths/HostPath.h"
 
 namespace platform {
@@ -104,26 +107,34 @@ FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRe
 bool FindOne(const char* pattern, std::vector<FindEntry>& entries)
 {
     WinPath win;
-    if (!ParseWinPath(pattern, win) || win.parts.empty())
-        return false;
+    if (!ParseWinPath(pattern, win))
+        return Failed("FolderFindFirst", pattern, WindowsError::InvalidName);
+    if (win.parts.empty())
+        return Failed("FolderFindFirst", pattern, WindowsError::FileNotFound);  // a drive root is no entry
     std::string host = ToHostPath(win);
     struct stat st;
     if (lstat(host.c_str(), &st) != 0)
-        return false;
+        return FailedMissing("FolderFindFirst", pattern, host);
     bool link = S_ISLNK(st.st_mode);
     if (link && stat(host.c_str(), &st) != 0)
-        return false;
+        return Failed("FolderFindFirst", pattern, WindowsError::FileNotFound);  // a dangling link
     std::string name = host.substr(host.find_last_of('/') + 1);
     entries.push_back(MakeEntry(name, st, RecordOf(host, st.st_ino), link));
     return true;
 }
 
-bool FindMatching(const WinPath& folder, const std::string& pattern, std::vector<FindEntry>& entries)
+bool FindMatching(const char* given, const WinPath& folder, const std::string& pattern,
+                  std::vector<FindEntry>& entries)
 {
     std::string host = ToHostPath(folder);
     DIR* dir = opendir(host.c_str());
+    // A file where the folder should be is an invalid name to Windows (as Wine shows).
     if (dir == nullptr)
-        return false;
+        return Failed("FolderFindFirst", given,
+                      errno == EACCES    ? WindowsError::AccessDenied
+                      : errno == ENOTDIR ? WindowsError::InvalidName
+                                         : WindowsError::PathNotFound,
+                      errno);
     if (!folder.parts.empty()) {  // a drive root has no "." and ".."
         struct stat st;
         if (Matches(".", pattern) && fstat(dirfd(dir), &st) == 0)
@@ -156,7 +167,7 @@ bool FindMatching(const WinPath& folder, const std::string& pattern, std::vector
     entries.reserve(dots + found.size());
     for (auto& item : found)
         entries.push_back(std::move(item.second));
-    return !entries.empty();
+    return !entries.empty() || Failed("FolderFindFirst", given, WindowsError::FileNotFound);
 }
 
 }  // namespace
@@ -164,8 +175,14 @@ bool FindMatching(const WinPath& folder, const std::string& pattern, std::vector
 FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
 {
     std::string utf8;
-    if (pattern == nullptr || *pattern == '\0' || !Cp932ToUtf8(pattern, utf8))
+    if (pattern == nullptr || *pattern == '\0') {
+        Failed("FolderFindFirst", pattern, WindowsError::PathNotFound);
         return nullptr;
+    }
+    if (!Cp932ToUtf8(pattern, utf8)) {
+        Failed("FolderFindFirst", pattern, WindowsError::InvalidName);
+        return nullptr;
+    }
     size_t cut = utf8.find_last_of("\\/");
     std::string folderPart, name;
     if (cut != std::string::npos) {
@@ -177,8 +194,10 @@ FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
     } else {
         name = utf8;
     }
-    if (name.empty())
+    if (name.empty()) {
+        Failed("FolderFindFirst", pattern, WindowsError::FileNotFound);
         return nullptr;  // "C:\dir\" names no entry
+    }
 
     auto search = new FindHandle;
     bool found;
@@ -187,9 +206,11 @@ FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
     } else {
         WinPath folder = CurrentDir();
         std::string folderCp932;
-        found = (folderPart.empty() ||
-                 (Utf8ToCp932(folderPart, folderCp932) && ParseWinPath(folderCp932.c_str(), folder))) &&
-                FindMatching(folder, name, search->entries);
+        if (!folderPart.empty() &&
+            !(Utf8ToCp932(folderPart, folderCp932) && ParseWinPath(folderCp932.c_str(), folder)))
+            found = Failed("FolderFindFirst", pattern, WindowsError::InvalidName);
+        else
+            found = FindMatching(pattern, folder, name, search->entries);
     }
     if (!found) {
         delete search;
@@ -202,8 +223,14 @@ FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
 
 bool FolderFindNext(FindHandle* search, FindEntry& entry)
 {
-    if (search == nullptr || search->next >= search->entries.size())
+    if (search == nullptr) {
+        LastErrorSet(WindowsError::InvalidHandle);
         return false;
+    }
+    if (search->next >= search->entries.size()) {
+        LastErrorSet(WindowsError::NoMoreFiles);  // the end, not worth a trace
+        return false;
+    }
     entry = std::move(search->entries[search->next++]);
     return true;
 }

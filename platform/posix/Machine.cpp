@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/LastError.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/machine/Privileges.h"
 #include "platform/posix/machine/Restart.h"
 #include "platform/posix/machine/Settings.h"
@@ -25,14 +27,16 @@ bool SystemVersionGet(SystemVersion& version)
 
 bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
 {
-    if (privilege == nullptr || posix::SettingsRead().refusePrivilege)
-        return false;
+    if (privilege == nullptr)
+        return posix::Failed("PrivilegeAdjust", privilege, WindowsError::InvalidParameter);
+    if (posix::SettingsRead().refusePrivilege)
+        return posix::Failed("PrivilegeAdjust", privilege, WindowsError::NotAllAssigned);
     // Only the local computer (an empty name) is reachable from this machine.
     if (computer != nullptr && *computer != '\0')
-        return false;
+        return posix::Failed("PrivilegeAdjust", computer, WindowsError::NoSuchPrivilege);
     std::string folded = posix::KnownPrivilege(privilege);
     if (folded.empty())
-        return false;  // LookupPrivilegeValue: no such privilege
+        return posix::Failed("PrivilegeAdjust", privilege, WindowsError::NoSuchPrivilege);
     posix::PrivilegeSet(folded, enable);
     return true;
 }
@@ -41,11 +45,11 @@ bool WindowsRestart()
 {
     posix::MachineSettings settings = posix::SettingsRead();
     if (settings.refuseRestart)
-        return false;
+        return posix::Failed("WindowsRestart", nullptr, WindowsError::AccessDenied);
     // On the NT family ExitWindowsEx fails unless the shutdown privilege is enabled.
     if (settings.ntFamily && !posix::PrivilegeIsEnabled("SeShutdownPrivilege"))
-        return false;
-    return posix::RestartRequestRecord();
+        return posix::Failed("WindowsRestart", nullptr, WindowsError::PrivilegeNotHeld);
+    return posix::RestartRequestRecord() || posix::FailedHost("WindowsRestart", nullptr);
 }
 
 bool UserNameGet(std::string& name)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/LastError.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/machine/KnownFolders.h"
 #include "platform/posix/machine/OpenedDocuments.h"
 #include "platform/posix/machine/Restart.h"
@@ -39,28 +41,37 @@ bool SpecialFolderGet(int csidl, std::string& path)
 bool DocumentOpen(const char* file, int showCommand)
 {
     if (file == nullptr || *file == '\0')
-        return false;
+        return posix::Failed("DocumentOpen", file, WindowsError::FileNotFound);
     if (posix::IsAddress(file))
-        return posix::OpenedDocumentRecord(file);
+        return posix::OpenedDocumentRecord(file) || posix::FailedHost("DocumentOpen", file);
     std::string host;
     struct stat st;
-    if (!posix::ToHostPath(file, host) || stat(host.c_str(), &st) != 0)
-        return false;  // ShellExecute: file not found
+    if (!posix::ToHostPath(file, host))
+        return posix::Failed("DocumentOpen", file, WindowsError::InvalidName);
+    if (stat(host.c_str(), &st) != 0)
+        return posix::FailedMissing("DocumentOpen", file, host);  // ShellExecute: file not found
     posix::ProgramLaunch launch;
     std::string quoted = std::string("\"") + file + "\"";
     if (S_ISREG(st.st_mode) && posix::ProgramResolve(quoted.c_str(), launch)) {
         std::uint32_t ignored = 0;
         return ProcessRun(quoted.c_str(), false, showCommand, ignored);
     }
-    return posix::OpenedDocumentRecord(file);
+    return posix::OpenedDocumentRecord(file) || posix::FailedHost("DocumentOpen", file);
 }
 
 bool FileMoveAtRestart(const char* existing, const char* newName)
 {
     // Windows 9x has no MoveFileEx; its programs write WININIT.INI themselves.
     if (!posix::SettingsRead().ntFamily)
-        return false;
-    return posix::PendingRenameAdd(existing, newName, true);
+        return posix::Failed("FileMoveAtRestart", existing, WindowsError::CallNotImplemented);
+    posix::WinPath parsed;
+    if (existing == nullptr || !posix::ParseWinPath(existing, parsed) ||
+        (newName != nullptr && !posix::ParseWinPath(newName, parsed)))
+        return posix::Failed("FileMoveAtRestart", existing, WindowsError::InvalidName);
+    // The moves are kept in the registry: a store that refuses the write is
+    // what Windows reports as a key it may not write.
+    return posix::PendingRenameAdd(existing, newName, true) ||
+           posix::Failed("FileMoveAtRestart", existing, WindowsError::AccessDenied);
 }
 
 }  // namespace platform

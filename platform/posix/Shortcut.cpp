@@ -2,10 +2,13 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/LastError.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/paths/HostPath.h"
 #include "platform/posix/formats/ShellLink.h"
 
@@ -87,7 +90,7 @@ bool ShortcutCreate(const char* linkPath, const char* target, const char* workin
                     const char* arguments, const char* description, int showCommand)
 {
     if (linkPath == nullptr || *linkPath == '\0')
-        return false;
+        return posix::Failed("ShortcutCreate", linkPath, WindowsError::PathNotFound);
     ShortcutInfo link;
     link.target = FullTargetPath(target != nullptr ? target : "");
     link.workingDir = workingDir != nullptr ? workingDir : "";
@@ -96,15 +99,17 @@ bool ShortcutCreate(const char* linkPath, const char* target, const char* workin
     link.showCommand = showCommand;
     std::string bytes;
     if (!posix::ShellLinkEncode(link, bytes))
-        return false;
+        return posix::Failed("ShortcutCreate", linkPath, WindowsError::NoUnicodeTranslation);
 
     std::FILE* file = platform::FileOpen(linkPath, "wb");
     if (file == nullptr)
-        return false;
+        return false;  // FileOpen has said why
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0 || !written) {
+        const int error = errno;
         platform::FileDelete(linkPath);
-        return false;
+        return posix::Failed("ShortcutCreate", linkPath, error != 0 ? posix::WindowsErrorOf(error) : WindowsError::WriteFault,
+                             error);
     }
     return true;
 }
@@ -117,12 +122,13 @@ bool ShortcutRead(const char* linkPath, ShortcutInfo& out)
     off_t length = fseeko(file, 0, SEEK_END) == 0 ? ftello(file) : -1;
     if (length < 0 || fseeko(file, 0, SEEK_SET) != 0) {
         std::fclose(file);
-        return false;
+        return posix::FailedHost("ShortcutRead", linkPath);
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(length) < kReadLimit ? length : kReadLimit);
     size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    return posix::ShellLinkDecode(bytes.data(), size, out);
+    return posix::ShellLinkDecode(bytes.data(), size, out) ||
+           posix::Failed("ShortcutRead", linkPath, WindowsError::BadFormat);
 }
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "platform/Threads.h"
 
+#include "platform/LastError.h"
+
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <new>
 
 // Threads are pthreads. The host scheduler is not touched: the machine keeps
@@ -42,14 +45,19 @@ ThreadObject* FromHandle(ThreadHandle thread)
 
 ThreadHandle ThreadStart(ThreadBody body, void* argument)
 {
-    if (body == nullptr)
+    if (body == nullptr) {
+        LastErrorSet(WindowsError::InvalidParameter);
         return ThreadHandle{};
+    }
     ThreadObject* object = new (std::nothrow) ThreadObject;
-    if (object == nullptr)
+    if (object == nullptr) {
+        LastErrorSet(WindowsError::NotEnoughMemory);
         return ThreadHandle{};
+    }
     object->body = body;
     object->argument = argument;
-    if (pthread_create(&object->thread, nullptr, RunThread, object) != 0) {
+    if (const int error = pthread_create(&object->thread, nullptr, RunThread, object); error != 0) {
+        LastErrorSet(error == EAGAIN ? WindowsError::NotEnoughMemory : WindowsError::GenFailure);
         delete object;
         return ThreadHandle{};
     }
@@ -61,8 +69,10 @@ bool ThreadSetPriority(ThreadHandle thread, int level)
     ThreadObject* object = FromHandle(thread);
     bool windowsLevel = (level >= ThreadPriority::Lowest && level <= ThreadPriority::Highest) ||
                         level == ThreadPriority::Idle || level == ThreadPriority::TimeCritical;
-    if (object == nullptr || !windowsLevel)
+    if (object == nullptr || !windowsLevel) {
+        LastErrorSet(object == nullptr ? WindowsError::InvalidHandle : WindowsError::InvalidParameter);
         return false;
+    }
     object->priority = level;
     return true;
 }

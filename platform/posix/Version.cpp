@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/LastError.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/formats/PeVersion.h"
 
 namespace platform {
@@ -17,7 +19,7 @@ bool FileVersionRead(const char* path, uint32_t& productHigh, uint32_t& productL
     bool found = posix::PeVersionRead(posix::FileBytes(file), version);
     std::fclose(file);
     if (!found)
-        return false;
+        return posix::Failed("FileVersionRead", path, WindowsError::ResourceDataNotFound);
     productHigh = version.productHigh;
     productLow = version.productLow;
     fileHigh = version.fileHigh;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 
 namespace platform {
 
@@ -41,12 +42,20 @@ void FillEntry(const WIN32_FIND_DATAW& data, FindEntry& entry)
 FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
 {
     std::wstring wide;
-    if (pattern == nullptr || *pattern == '\0' || !platform::win32::ToWide(pattern, wide))
+    if (pattern == nullptr || *pattern == '\0') {
+        win32::FailedWith("FolderFindFirst", pattern, ERROR_PATH_NOT_FOUND);
         return nullptr;
+    }
+    if (!win32::ToWide(pattern, wide)) {
+        win32::FailedWith("FolderFindFirst", pattern, ERROR_INVALID_NAME);
+        return nullptr;
+    }
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileW(wide.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE)
+    if (search == INVALID_HANDLE_VALUE) {
+        win32::Failed("FolderFindFirst", pattern);
         return nullptr;
+    }
     FillEntry(data, entry);
     return new FindHandle{search};
 }
@@ -54,8 +63,13 @@ FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
 bool FolderFindNext(FindHandle* search, FindEntry& entry)
 {
     WIN32_FIND_DATAW data;
-    if (search == nullptr || !FindNextFileW(search->search, &data))
-        return false;
+    if (search == nullptr)
+        return win32::FailedWith("FolderFindNext", nullptr, ERROR_INVALID_HANDLE);
+    if (!FindNextFileW(search->search, &data)) {
+        if (GetLastError() == ERROR_NO_MORE_FILES)
+            return false;  // the end of a search is no failure worth a trace
+        return win32::Failed("FolderFindNext", nullptr);
+    }
     FillEntry(data, entry);
     return true;
 }

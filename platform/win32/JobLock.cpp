@@ -21,8 +21,8 @@ const wchar_t* const GlobalName = L"Global\\TavrinSetupJob";
 const wchar_t* const SessionName = L"Local\\TavrinSetupJob";
 
 thread_local bool heldByThisThread = false;
-// Holders in this process: the marker in the environment is then this
-// process's own, set for the programs it starts, not one it inherited.
+// Holders in this process. The marker in the environment is one inherited
+// from the starter: ProcessRun hands it to the programs a holder waits for.
 LONG heldInProcess = 0;
 
 bool MarkerInherited()
@@ -70,9 +70,7 @@ JobLockState JobLockTake(bool wait, JobLockHandle* held)
         return JobLockState::Unavailable;
     }
     heldByThisThread = true;
-    // Programs started from here on inherit the marker.
     InterlockedIncrement(&heldInProcess);
-    SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", L"1");
     *held = object;
     return JobLockState::Acquired;
 }
@@ -81,8 +79,7 @@ void JobLockRelease(JobLockHandle held)
 {
     if (held == nullptr)
         return;
-    if (InterlockedDecrement(&heldInProcess) == 0)
-        SetEnvironmentVariableW(L"TAVRIN_JOB_LOCK_HELD", nullptr);
+    InterlockedDecrement(&heldInProcess);
     ReleaseMutex(held->mutex);
     CloseHandle(held->mutex);
     delete held;

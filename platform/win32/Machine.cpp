@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 
 namespace platform {
 
@@ -13,7 +14,7 @@ bool SystemVersionGet(SystemVersion& version)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     if (!GetVersionExW(&info))
-        return false;
+        return win32::Failed("SystemVersionGet", nullptr);
 #pragma GCC diagnostic pop
     std::string servicePack;
     if (!win32::FromWide(info.szCSDVersion, servicePack))
@@ -29,13 +30,12 @@ bool SystemVersionGet(SystemVersion& version)
 bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
 {
     std::wstring wideComputer, widePrivilege;
-    if (privilege == nullptr || !win32::ToWide(privilege, widePrivilege))
-        return false;
-    if (computer != nullptr && !win32::ToWide(computer, wideComputer))
-        return false;
+    if (privilege == nullptr || !win32::ToWide(privilege, widePrivilege) ||
+        (computer != nullptr && !win32::ToWide(computer, wideComputer)))
+        return win32::FailedWith("PrivilegeAdjust", privilege, ERROR_INVALID_PARAMETER);
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-        return false;
+        return win32::Failed("PrivilegeAdjust", privilege);
     bool ok = false;
     TOKEN_PRIVILEGES privileges{};
     // An empty computer name is the local computer, as a null one.
@@ -49,15 +49,16 @@ bool PrivilegeAdjust(const char* computer, const char* privilege, bool enable)
         AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
         ok = GetLastError() == ERROR_SUCCESS;
     }
+    const DWORD error = GetLastError();
     CloseHandle(token);
-    return ok;
+    return ok || win32::FailedWith("PrivilegeAdjust", privilege, error);
 }
 
 bool WindowsRestart()
 {
     // Programs that answer are asked to close (and may keep unsaved work by
     // refusing); only hung ones are forced.
-    return ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG, 0) != 0;
+    return ExitWindowsEx(EWX_REBOOT | EWX_FORCEIFHUNG, 0) != 0 || win32::Failed("WindowsRestart", nullptr);
 }
 
 bool UserNameGet(std::string& name)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 
 namespace platform {
 
@@ -14,16 +15,18 @@ bool ModulePath(std::string& path)
     for (;;) {
         DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length == 0)
-            return false;
+            return win32::Failed("ModulePath", nullptr);
         if (length < buffer.size())
-            return win32::FromWide(buffer.data(), static_cast<int>(length), path);
+            return win32::FromWide(buffer.data(), static_cast<int>(length), path) ||
+                   win32::FailedWith("ModulePath", nullptr, ERROR_NO_UNICODE_TRANSLATION);
         buffer.resize(buffer.size() * 2);
     }
 }
 
 bool ProcessCommandLineGet(std::string& line)
 {
-    return win32::FromWide(GetCommandLineW(), line);
+    return win32::FromWide(GetCommandLineW(), line) ||
+           win32::FailedWith("ProcessCommandLineGet", nullptr, ERROR_NO_UNICODE_TRANSLATION);
 }
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 
 namespace platform {
 
@@ -63,21 +64,31 @@ bool SpecialFolderGet(int csidl, std::string& path)
 bool DocumentOpen(const char* file, int showCommand)
 {
     std::wstring wide;
-    if (file == nullptr || !ToWide(file, wide))
-        return false;
+    if (file == nullptr || *file == '\0')
+        return win32::FailedWith("DocumentOpen", file, ERROR_FILE_NOT_FOUND);
+    if (!ToWide(file, wide))
+        return win32::FailedWith("DocumentOpen", file, ERROR_INVALID_NAME);
     HINSTANCE result = ShellExecuteW(nullptr, L"open", wide.c_str(), nullptr, nullptr, showCommand);
-    return reinterpret_cast<INT_PTR>(result) >= 32;
+    const INT_PTR code = reinterpret_cast<INT_PTR>(result);
+    if (code >= 32)
+        return true;
+    // ShellExecute's small results are Windows codes, but for two of its own.
+    const DWORD error = code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE ? ERROR_NO_ASSOCIATION
+                        : code == 0                                              ? ERROR_NOT_ENOUGH_MEMORY
+                        : code == SE_ERR_SHARE                                   ? ERROR_SHARING_VIOLATION
+                        : code <= SE_ERR_OOM                                     ? static_cast<DWORD>(code)
+                                                                                 : ERROR_GEN_FAILURE;
+    return win32::FailedWith("DocumentOpen", file, error);
 }
 
 bool FileMoveAtRestart(const char* existing, const char* newName)
 {
     std::wstring wideExisting, wideNew;
-    if (existing == nullptr || !ToWide(existing, wideExisting))
-        return false;
-    if (newName != nullptr && !ToWide(newName, wideNew))
-        return false;
+    if (existing == nullptr || !ToWide(existing, wideExisting) || (newName != nullptr && !ToWide(newName, wideNew)))
+        return win32::FailedWith("FileMoveAtRestart", existing, ERROR_INVALID_NAME);
     return MoveFileExW(wideExisting.c_str(), newName != nullptr ? wideNew.c_str() : nullptr,
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_DELAY_UNTIL_REBOOT) != 0 ||
+           win32::Failed("FileMoveAtRestart", existing);
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 
 namespace platform {
 
@@ -54,13 +55,17 @@ private:
     T* pointer = nullptr;
 };
 
-// A shell link object with its persistence interface, or nothing.
+// A shell link object with its persistence interface, or nothing (the last
+// error then says why).
 bool MakeLink(ComRef<IShellLinkW>& link, ComRef<IPersistFile>& file)
 {
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                link.Out())) || !link)
-        return false;
-    return SUCCEEDED(link->QueryInterface(IID_IPersistFile, file.Out())) && file;
+    HRESULT made = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.Out());
+    if (SUCCEEDED(made) && link)
+        made = link->QueryInterface(IID_IPersistFile, file.Out());
+    if (SUCCEEDED(made) && file)
+        return true;
+    SetLastError(win32::ErrorOfResult(made));
+    return false;
 }
 
 // The show command as saved in the file's header (a little-endian double word
@@ -92,13 +97,15 @@ bool ShortcutCreate(const char* linkPath, const char* target, const char* workin
         !ToWide(workingDir != nullptr ? workingDir : "", wideDir) ||
         !ToWide(arguments != nullptr ? arguments : "", wideArguments) ||
         !ToWide(description != nullptr ? description : "", wideDescription))
-        return false;
+        return win32::FailedWith("ShortcutCreate", linkPath, linkPath == nullptr || *linkPath == '\0'
+                                                                 ? ERROR_PATH_NOT_FOUND
+                                                                 : ERROR_NO_UNICODE_TRANSLATION);
 
     ComScope com;
     ComRef<IShellLinkW> link;
     ComRef<IPersistFile> file;
     if (!MakeLink(link, file))
-        return false;
+        return win32::Failed("ShortcutCreate", linkPath);
     // The setters' results are not looked at: the shell accepts a target that
     // does not exist (S_FALSE), and only saving decides.
     link->SetPath(wideTarget.c_str());
@@ -106,37 +113,45 @@ bool ShortcutCreate(const char* linkPath, const char* target, const char* workin
     link->SetArguments(wideArguments.c_str());
     link->SetShowCmd(showCommand);
     link->SetDescription(wideDescription.c_str());
-    return SUCCEEDED(file->Save(widePath.c_str(), TRUE));
+    const HRESULT saved = file->Save(widePath.c_str(), TRUE);
+    return SUCCEEDED(saved) || win32::FailedWith("ShortcutCreate", linkPath, win32::ErrorOfResult(saved));
 }
 
 bool ShortcutRead(const char* linkPath, ShortcutInfo& out)
 {
     std::wstring widePath;
     if (linkPath == nullptr || *linkPath == '\0' || !ToWide(linkPath, widePath))
-        return false;
+        return win32::FailedWith("ShortcutRead", linkPath, ERROR_INVALID_NAME);
 
     ComScope com;
     ComRef<IShellLinkW> link;
     ComRef<IPersistFile> file;
-    if (!MakeLink(link, file) || FAILED(file->Load(widePath.c_str(), STGM_READ)))
-        return false;
+    if (!MakeLink(link, file))
+        return win32::Failed("ShortcutRead", linkPath);
+    // A file that is there but holds no shortcut is a bad format, whatever
+    // the link object's own result says.
+    if (const HRESULT loaded = file->Load(widePath.c_str(), STGM_READ); FAILED(loaded)) {
+        const DWORD attributes = GetFileAttributesW(widePath.c_str());
+        return win32::FailedWith("ShortcutRead", linkPath,
+                                 attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_BAD_FORMAT);
+    }
 
     const int size = 1024;  // INFOTIPSIZE, the longest text the shell keeps
     wchar_t text[size];
     WIN32_FIND_DATAW found;
     text[0] = L'\0';
     if (FAILED(link->GetPath(text, size, &found, 0)) || !FromWide(text, out.target))
-        return false;
+        return win32::FailedWith("ShortcutRead", linkPath, ERROR_NO_UNICODE_TRANSLATION);
     text[0] = L'\0';
     if (FAILED(link->GetWorkingDirectory(text, size)) || !FromWide(text, out.workingDir))
-        return false;
+        return win32::FailedWith("ShortcutRead", linkPath, ERROR_NO_UNICODE_TRANSLATION);
     text[0] = L'\0';
     if (FAILED(link->GetArguments(text, size)) || !FromWide(text, out.arguments))
-        return false;
+        return win32::FailedWith("ShortcutRead", linkPath, ERROR_NO_UNICODE_TRANSLATION);
     text[0] = L'\0';
     if (FAILED(link->GetDescription(text, size)) || !FromWide(text, out.description))
-        return false;
-    return ReadShowCommand(widePath, out.showCommand);
+        return win32::FailedWith("ShortcutRead", linkPath, ERROR_NO_UNICODE_TRANSLATION);
+    return ReadShowCommand(widePath, out.showCommand) || win32::FailedWith("ShortcutRead", linkPath, ERROR_BAD_FORMAT);
 }
 
 }  // namespace platform

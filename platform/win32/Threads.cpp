@@ -34,14 +34,20 @@ HANDLE ToHandle(ThreadHandle thread)
 
 ThreadHandle ThreadStart(ThreadBody body, void* argument)
 {
-    if (body == nullptr)
+    if (body == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return ThreadHandle{};
+    }
     StartBlock* start = new (std::nothrow) StartBlock{body, argument};
-    if (start == nullptr)
+    if (start == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return ThreadHandle{};
+    }
     HANDLE thread = CreateThread(nullptr, 0, RunThread, start, 0, nullptr);
     if (thread == nullptr) {
+        const DWORD error = GetLastError();
         delete start;
+        SetLastError(error);
         return ThreadHandle{};
     }
     return static_cast<ThreadHandle>(reinterpret_cast<std::uintptr_t>(thread));
@@ -49,7 +55,11 @@ ThreadHandle ThreadStart(ThreadBody body, void* argument)
 
 bool ThreadSetPriority(ThreadHandle thread, int level)
 {
-    return thread != ThreadHandle{} && SetThreadPriority(ToHandle(thread), level) != 0;
+    if (thread == ThreadHandle{}) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    return SetThreadPriority(ToHandle(thread), level) != 0;
 }
 
 int ThreadCurrentPriority()

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/win32/Encoding.h"
+#include "platform/win32/Failure.h"
 #include "platform/win32/SystemLibrary.h"
 
 namespace platform {
@@ -44,25 +45,27 @@ bool FileVersionRead(const char* path, uint32_t& productHigh, uint32_t& productL
 {
     const VersionFunctions& api = Functions();
     if (api.infoSize == nullptr || api.info == nullptr || api.query == nullptr)
-        return false;
+        return win32::FailedWith("FileVersionRead", path, ERROR_MOD_NOT_FOUND);
     std::wstring wide;
-    if (path == nullptr || *path == '\0' || !platform::win32::ToWide(path, wide))
-        return false;
+    if (path == nullptr || *path == '\0')
+        return win32::FailedWith("FileVersionRead", path, ERROR_FILE_NOT_FOUND);
+    if (!platform::win32::ToWide(path, wide))
+        return win32::FailedWith("FileVersionRead", path, ERROR_INVALID_NAME);
     DWORD handle = 0;
     DWORD size = api.infoSize(wide.c_str(), &handle);
     if (size == 0)
-        return false;
+        return win32::Failed("FileVersionRead", path);
     std::vector<unsigned char> block(size);
     if (!api.info(wide.c_str(), 0, size, block.data()))
-        return false;
+        return win32::Failed("FileVersionRead", path);
     void* value = nullptr;
     UINT length = 0;
+    // The root block may be missing, shorter than the fixed part, or not one at all.
     if (!api.query(block.data(), L"\\", &value, &length) || value == nullptr)
-        return false;
-    // The root block may be shorter than the fixed part, or not one at all.
+        return win32::FailedWith("FileVersionRead", path, ERROR_RESOURCE_DATA_NOT_FOUND);
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
     if (length < sizeof(VS_FIXEDFILEINFO) || fixed->dwSignature != 0xFEEF04BD)
-        return false;
+        return win32::FailedWith("FileVersionRead", path, ERROR_RESOURCE_DATA_NOT_FOUND);
     productHigh = fixed->dwProductVersionMS;
     productLow = fixed->dwProductVersionLS;
     fileHigh = fixed->dwFileVersionMS;

@@ -251,7 +251,7 @@ TEST(ConcurrentJobs, LockOfAKilledJobIsFree)
 TEST(ConcurrentJobs, AJobStartedByTheHolderGoesOnInsteadOfWaitingForIt)
 {
     // A package command that runs another installation while its own job holds
-    // the lock: the inner job must not wait for the outer one, which waits for it.
+    // the lock and waits for it: the inner job must not wait for the outer one.
     TestMachine machine;
     TestPackage package;
     MakePackage(package, "JobsInner");
@@ -262,7 +262,7 @@ TEST(ConcurrentJobs, AJobStartedByTheHolderGoesOnInsteadOfWaitingForIt)
     const std::string command = "\"" + HostToWinPath(TAVRIN_JOB_RUNNER) + "\" install \"" + package.Path() + "\" \"" +
                                 (scratch / "App") + "\" \"" + report + "\"";
     FWinShell shell;
-    ASSERT_EQ(shell.RunProgram(command.c_str(), false, 1), 1);
+    ASSERT_EQ(shell.RunProgram(command.c_str(), true, 1), 1);
     EXPECT_TRUE(WaitForFile(report));
     EXPECT_TRUE(FileMissing(report + ".waiting"));
     EXPECT_EQ(Counter(CommonFile(0)), 1);

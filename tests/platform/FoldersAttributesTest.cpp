@@ -35,7 +35,7 @@ bool Opens(const std::string& path, const char* mode)
 
 bool Copy(const std::string& from, const std::string& to)
 {
-    return platform::FileCopy(from.c_str(), to.c_str(), false);
+    return platform::FileCopy(from.c_str(), to.c_str(), platform::ExistingTarget::Replace);
 }
 
 bool Replace(const std::string& from, const std::string& to)

@@ -11,9 +11,12 @@
 
 namespace {
 
-bool Copy(const std::string& from, const std::string& to, bool failIfExists = false)
+constexpr auto Keep = platform::ExistingTarget::Keep;
+constexpr auto Replace = platform::ExistingTarget::Replace;
+
+bool Copy(const std::string& from, const std::string& to, platform::ExistingTarget existing = Replace)
 {
-    return platform::FileCopy(from.c_str(), to.c_str(), failIfExists);
+    return platform::FileCopy(from.c_str(), to.c_str(), existing);
 }
 
 std::vector<int> LastWrite(const std::string& path)
@@ -38,7 +41,7 @@ TEST(PlatformFileCopy, CopiesBytesAndKeepsTheLastWriteTime)
     ASSERT_TRUE(WriteBytes(source, bytes));
     ASSERT_TRUE(folders::SetLastWrite(source, 2001, 2, 3, 4, 5, 6));
 
-    ASSERT_TRUE(Copy(source, target, true));
+    ASSERT_TRUE(Copy(source, target, Keep));
     EXPECT_EQ(ReadBytes(target), bytes);
     EXPECT_EQ(LastWrite(target), std::vector<int>({2001, 2, 3, 4, 5, 6}));
     EXPECT_EQ(platform::FileAttributesGet(target.c_str()), uint32_t{platform::AttrArchive});
@@ -57,12 +60,12 @@ TEST(PlatformFileCopy, ExistingTarget)
     ASSERT_TRUE(WriteBytes(source, "new"));
     ASSERT_TRUE(WriteBytes(target, "older and longer"));
 
-    EXPECT_FALSE(Copy(source, target, true));
+    EXPECT_FALSE(Copy(source, target, Keep));
     EXPECT_EQ(ReadBytes(target), "older and longer");
-    EXPECT_TRUE(Copy(source, target, false));
+    EXPECT_TRUE(Copy(source, target, Replace));
     EXPECT_EQ(ReadBytes(target), "new");
     // Letter case does not make another file.
-    EXPECT_FALSE(Copy(source, dir / "TARGET.TXT", true));
+    EXPECT_FALSE(Copy(source, dir / "TARGET.TXT", Keep));
 }
 
 TEST(PlatformFileCopy, SourceAndTargetFolderInAnyLetterCase)
@@ -71,12 +74,12 @@ TEST(PlatformFileCopy, SourceAndTargetFolderInAnyLetterCase)
     ASSERT_TRUE(WriteBytes(dir / "Source.txt", "s"));
     ASSERT_TRUE(platform::FolderCreate((dir / "Sub").c_str()));
 
-    EXPECT_TRUE(Copy(dir / "SOURCE.TXT", dir / "SUB\\New.txt", true));
+    EXPECT_TRUE(Copy(dir / "SOURCE.TXT", dir / "SUB\\New.txt", Keep));
     EXPECT_EQ(ReadBytes(dir / "sub\\new.txt"), "s");
     // The new name is known at once in every spelling.
-    EXPECT_FALSE(Copy(dir / "source.txt", dir / "Sub\\NEW.TXT", true));
-    EXPECT_TRUE(Copy(dir / "source.txt", dir / "Sub\\Other.txt", true));
-    EXPECT_FALSE(Copy(dir / "source.txt", dir / "sub\\other.TXT", true));
+    EXPECT_FALSE(Copy(dir / "source.txt", dir / "Sub\\NEW.TXT", Keep));
+    EXPECT_TRUE(Copy(dir / "source.txt", dir / "Sub\\Other.txt", Keep));
+    EXPECT_FALSE(Copy(dir / "source.txt", dir / "sub\\other.TXT", Keep));
 }
 
 TEST(PlatformFileCopy, NewTargetTakesTheSourceAttributesExistingOneKeepsItsOwn)

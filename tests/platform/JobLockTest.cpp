@@ -98,3 +98,25 @@ TEST(JobLock, ProcessThatEndsHoldingItFreesIt)
     ASSERT_EQ(JobLockTake(true, &held), JobLockState::Acquired);
     platform::JobLockRelease(held);
 }
+
+// Only a program the holder waits for may pass the lock: one started without
+// waiting may outlive the job, and another job could then run beside it.
+TEST(JobLock, OnlyAProgramWaitedForInheritsIt)
+{
+    ScratchDir scratch;
+    JobLockHandle held = nullptr;
+    ASSERT_EQ(JobLockTake(true, &held), JobLockState::Acquired);  // other jobs of the machine may run now
+    auto childFinds = [&](bool wait, const std::string& report) {
+        const std::string command = "\"" + HostFileAsWindowsPath(TAVRIN_JOB_RUNNER) + "\" try \"" + report + "\"";
+        std::uint32_t exitCode = 0;
+        if (!platform::ProcessRun(command.c_str(), wait, 5, exitCode) || !WaitForFile(report))
+            return std::string("<not run>");
+        std::string found;
+        for (int tries = 0; tries < 1000 && (found = ReadBytes(report)).empty(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // written as it was found
+        return found;
+    };
+    EXPECT_EQ(childFinds(true, scratch / "waited"), "inherited");
+    EXPECT_EQ(childFinds(false, scratch / "started"), "busy");
+    platform::JobLockRelease(held);
+}

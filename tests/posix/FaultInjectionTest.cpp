@@ -87,11 +87,11 @@ TEST_F(FaultInjection, AFailedCopyToANewNameLeavesNoFile)
         ASSERT_TRUE(WriteBytes(source, std::string(100000, 's')));
 
         platform::posix::FailHostCall(fault.kind, fault.nth, fault.error);
-        EXPECT_FALSE(platform::FileCopy(source.c_str(), target.c_str(), true));
+        EXPECT_FALSE(platform::FileCopy(source.c_str(), target.c_str(), platform::ExistingTarget::Keep));
         platform::posix::ClearHostCallFaults();
         EXPECT_TRUE(FileMissing(target));
 
-        EXPECT_TRUE(platform::FileCopy(source.c_str(), target.c_str(), true));
+        EXPECT_TRUE(platform::FileCopy(source.c_str(), target.c_str(), platform::ExistingTarget::Keep));
         EXPECT_EQ(ReadBytes(target).size(), 100000u);
     }
 }

@@ -46,13 +46,13 @@ TEST(StandInKeptFolders, ChangesFromOutsideAreSeen)
     const std::string folder = dir / "target";
     ASSERT_TRUE(platform::FolderCreate(folder.c_str()));
     ASSERT_TRUE(WriteBytes(folder + "\\source.txt", "x"));
-    ASSERT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), true));
+    ASSERT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), platform::ExistingTarget::Keep));
 
     // Made on the host in another letter case: found, and a copy onto it is
     // a copy onto an existing file.
     ASSERT_TRUE(HostWrite(Host(folder) + "/OUTSIDE.TXT"));
     EXPECT_TRUE(Readable(folder + "\\outside.txt"));
-    EXPECT_FALSE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\Outside.txt").c_str(), true));
+    EXPECT_FALSE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\Outside.txt").c_str(), platform::ExistingTarget::Keep));
     EXPECT_EQ(platform::LastError(), platform::WindowsError::FileExists);
 
     // Removed and renamed on the host: gone under the old name, there under the new.
@@ -61,7 +61,7 @@ TEST(StandInKeptFolders, ChangesFromOutsideAreSeen)
     EXPECT_FALSE(Readable(folder + "\\MADE.TXT"));
     EXPECT_FALSE(Readable(folder + "\\outside.txt"));
     EXPECT_TRUE(Readable(folder + "\\renamed.TXT"));
-    EXPECT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), true));
+    EXPECT_TRUE(platform::FileCopy((folder + "\\source.txt").c_str(), (folder + "\\made.txt").c_str(), platform::ExistingTarget::Keep));
 
     // The folder removed and made again on the host: the new one is written.
     const std::string host = Host(folder);

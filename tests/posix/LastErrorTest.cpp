@@ -9,11 +9,16 @@
 #include "platform/Files.h"
 #include "platform/Folders.h"
 #include "platform/LastError.h"
+#include "platform/Machine.h"
+#include "platform/Shell.h"
 #include "platform/posix/files/Attributes.h"
+#include "platform/posix/machine/Settings.h"
 #include "tests/support/Scratch.h"
+#include "tests/support/TestMachine.h"
 
-// A failed primitive of the stand-in says why with the Windows error a
-// Windows machine gives for the same failure.
+// What only the stand-in can set up gives the Windows error a Windows machine
+// gives for it: a file held in use, a name Windows cannot hold, the machine's
+// own settings. The codes every build shares are in tests/platform.
 
 namespace {
 
@@ -25,57 +30,59 @@ struct Failure {
     std::uint32_t expected;
 };
 
+void WriteSettings(bool ntFamily, bool refuseRestart, bool refusePrivilege)
+{
+    platform::posix::MachineSettings settings = platform::posix::DefaultSettings();
+    settings.ntFamily = ntFamily;
+    settings.refuseRestart = refuseRestart;
+    settings.refusePrivilege = refusePrivilege;
+    ASSERT_TRUE(platform::posix::SettingsWrite(settings));
+}
+
 }  // namespace
 
 TEST(StandInLastError, FailuresGiveTheirWindowsError)
 {
+    TestMachine machine;
     ScratchDir dir;
     const std::string file = dir / "file.txt";
-    const std::string folder = dir / "folder";
-    const std::string readOnly = dir / "readonly.txt";
     const std::string held = dir / "held.txt";
     ASSERT_TRUE(WriteBytes(file, "x"));
-    ASSERT_TRUE(WriteBytes(readOnly, "x"));
     ASSERT_TRUE(WriteBytes(held, "x"));
-    ASSERT_TRUE(platform::FolderCreate(folder.c_str()));
-    ASSERT_TRUE(WriteBytes(dir / "folder\\inside.txt", "x"));
-    ASSERT_TRUE(platform::FileAttributesSet(readOnly.c_str(), platform::AttrReadOnly));
     ASSERT_TRUE(platform::posix::InUseHold(held.c_str()));
-    const std::string missing = dir / "missing.txt";
-    const std::string missingFolder = dir / "nofolder\\name.txt";
+    constexpr auto Replace = platform::ExistingTarget::Replace;
 
     const Failure failures[] = {
-        {"copy of a missing file", [&] { return !platform::FileCopy(missing.c_str(), (dir / "c1").c_str(), true); },
-         Error::FileNotFound},
-        {"copy from a missing folder",
-         [&] { return !platform::FileCopy(missingFolder.c_str(), (dir / "c2").c_str(), true); }, Error::PathNotFound},
-        {"copy onto an existing file, failing if it exists",
-         [&] { return !platform::FileCopy(file.c_str(), readOnly.c_str(), true); }, Error::FileExists},
-        {"copy onto a read-only file", [&] { return !platform::FileCopy(file.c_str(), readOnly.c_str(), false); },
-         Error::AccessDenied},
-        {"copy onto a file in use", [&] { return !platform::FileCopy(file.c_str(), held.c_str(), false); },
+        {"copy onto a file in use", [&] { return !platform::FileCopy(file.c_str(), held.c_str(), Replace); },
          Error::SharingViolation},
-        {"copy into a missing folder", [&] { return !platform::FileCopy(file.c_str(), missingFolder.c_str(), true); },
-         Error::PathNotFound},
-        {"copy of a folder", [&] { return !platform::FileCopy(folder.c_str(), (dir / "c3").c_str(), true); },
-         Error::AccessDenied},
-        {"delete of a missing file", [&] { return !platform::FileDelete(missing.c_str()); }, Error::FileNotFound},
-        {"delete of a read-only file", [&] { return !platform::FileDelete(readOnly.c_str()); }, Error::AccessDenied},
         {"delete of a file in use", [&] { return !platform::FileDelete(held.c_str()); }, Error::SharingViolation},
-        {"open of a missing file to read", [&] { return platform::FileOpen(missing.c_str(), "rb") == nullptr; },
-         Error::FileNotFound},
-        {"open of a read-only file to write", [&] { return platform::FileOpen(readOnly.c_str(), "wb") == nullptr; },
-         Error::AccessDenied},
-        {"folder made where one is", [&] { return !platform::FolderCreate(folder.c_str()); }, Error::AlreadyExists},
-        {"folder made in a missing folder",
-         [&] { return !platform::FolderCreate((dir / "nofolder\\sub").c_str()); }, Error::PathNotFound},
-        {"folder removed that holds a file", [&] { return !platform::FolderRemove(folder.c_str()); },
-         Error::DirNotEmpty},
-        {"file removed as a folder", [&] { return !platform::FolderRemove(file.c_str()); }, Error::Directory},
-        {"attributes of a missing file",
-         [&] { return platform::FileAttributesGet(missing.c_str()) == platform::AttrInvalid; }, Error::FileNotFound},
         {"a name Windows cannot hold", [&] { return !platform::FileDelete((dir / "a?b").c_str()); },
          Error::InvalidName},
+        {"move at restart on Windows 9x",
+         [&] {
+             WriteSettings(false, false, false);
+             return !platform::FileMoveAtRestart(file.c_str(), nullptr);
+         },
+         Error::CallNotImplemented},
+        {"restart refused by the machine",
+         [&] {
+             WriteSettings(true, true, false);
+             return !platform::WindowsRestart();
+         },
+         Error::AccessDenied},
+        {"restart without the shutdown privilege",
+         [&] {
+             WriteSettings(true, false, false);
+             platform::PrivilegeAdjust("", "SeShutdownPrivilege", false);
+             return !platform::WindowsRestart();
+         },
+         Error::PrivilegeNotHeld},
+        {"privilege the token lacks",
+         [&] {
+             WriteSettings(true, false, true);
+             return !platform::PrivilegeAdjust("", "SeShutdownPrivilege", true);
+         },
+         Error::NotAllAssigned},
     };
     for (const Failure& failure : failures) {
         platform::LastErrorSet(Error::Success);
@@ -106,7 +113,7 @@ TEST(StandInTrace, OneLineAFailureWhileSwitchedOn)
         else
             unsetenv("TAVRIN_TRACE");
         testing::internal::CaptureStderr();
-        platform::FileCopy(missing.c_str(), (dir / "copy").c_str(), true);
+        platform::FileCopy(missing.c_str(), (dir / "copy").c_str(), platform::ExistingTarget::Keep);
         std::string text = testing::internal::GetCapturedStderr();
         unsetenv("TAVRIN_TRACE");
         return text;

@@ -53,12 +53,22 @@ bool Failed(const char* function, const char* path, std::uint32_t error, int hos
     std::string utf8;
     if (Cp932ToUtf8(shown, utf8))
         shown = utf8;
+    std::string line = std::string("tavrin trace: ") + function + " " + shown + ": Windows error " +
+                       std::to_string(error);
     if (hostErrno != 0)
-        std::fprintf(stderr, "tavrin trace: %s %s: Windows error %u, host errno %d (%s)\n", function, shown.c_str(),
-                     static_cast<unsigned>(error), hostErrno, std::strerror(hostErrno));
-    else
-        std::fprintf(stderr, "tavrin trace: %s %s: Windows error %u\n", function, shown.c_str(),
-                     static_cast<unsigned>(error));
+        line += ", host errno " + std::to_string(hostErrno) + " (" + std::strerror(hostErrno) + ")";
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+    // Any other value than "1" names a host file that keeps the lines as well.
+    if (std::strcmp(trace, "1") != 0) {
+        const int saved = errno;
+        if (std::FILE* file = std::fopen(trace, "ae")) {
+            std::fputs(line.c_str(), file);
+            std::fclose(file);
+        }
+        errno = saved;
+    }
+    LastErrorSet(error);
     return false;
 }
 

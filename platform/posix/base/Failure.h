@@ -7,7 +7,8 @@
 // error (platform::LastError) and, while the environment variable
 // TAVRIN_TRACE is set and not empty, writes one line to standard error naming
 // the primitive, the Windows path and the host's errno, so a failed step in a
-// test or a package's CI run says why.
+// test or a package's CI run says why. A value other than "1" is a host file
+// the lines are appended to as well.
 namespace platform::posix {
 
 // The Windows error a host errno stands for (ERROR_GEN_FAILURE for the rest).

@@ -13,8 +13,10 @@
 
 #include "platform/JobLock.h"
 #include "platform/Module.h"
+#include "platform/LastError.h"
 #include "platform/Shell.h"
 #include "platform/posix/base/Encoding.h"
+#include "platform/posix/base/Failure.h"
 #include "platform/posix/base/Prefix.h"
 #include "platform/posix/machine/KnownFolders.h"
 
@@ -142,8 +144,10 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
 
 // The caller's environment, with TAVRIN_PREFIX naming this machine, so a
 // program started here works on the same machine, and TAVRIN_COMMAND_LINE
-// its Windows command line, as GetCommandLine would give it.
-std::vector<std::string> ChildEnvironment(const char* commandLine)
+// its Windows command line, as GetCommandLine would give it. The job-lock
+// marker goes only to a program the job waits for: one left running could
+// otherwise pass the lock after the job has ended.
+std::vector<std::string> ChildEnvironment(const char* commandLine, bool waited)
 {
     std::vector<std::string> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
@@ -152,7 +156,7 @@ std::vector<std::string> ChildEnvironment(const char* commandLine)
             environment.emplace_back(*entry);
     environment.push_back("TAVRIN_PREFIX=" + PrefixDir());
     environment.push_back(std::string("TAVRIN_COMMAND_LINE=") + commandLine);
-    if (JobLockHeldByProcess())
+    if (waited && JobLockHeldByProcess())
         environment.push_back("TAVRIN_JOB_LOCK_HELD=1");
     return environment;
 }
@@ -241,20 +245,23 @@ bool ProgramResolve(const char* commandLine, ProgramLaunch& launch)
 {
     std::string text;
     if (commandLine == nullptr || !Cp932ToUtf8(commandLine, text))
-        return false;
+        return Failed("ProcessRun", commandLine, platform::WindowsError::InvalidName);
     size_t begin = 0;
     while (begin < text.size() && IsBlank(text[begin]))
         ++begin;
     text.erase(0, begin);
     if (text.empty())
-        return false;
+        return Failed("ProcessRun", commandLine, platform::WindowsError::FileNotFound);
 
     std::string host;
     if (text[0] == '"') {
         size_t close = text.find('"', 1);
         std::string name = text.substr(1, close == std::string::npos ? std::string::npos : close - 1);
         std::string rest = close == std::string::npos ? "" : text.substr(close + 1);
-        return ProgramFind(name, host) && LaunchOf(host, ArgumentsSplit(rest), launch);
+        if (!ProgramFind(name, host))
+            return Failed("ProcessRun", commandLine, platform::WindowsError::FileNotFound);
+        return LaunchOf(host, ArgumentsSplit(rest), launch) ||
+               Failed("ProcessRun", commandLine, platform::WindowsError::BadExeFormat);
     }
     // Unquoted: the program may contain blanks, so each blank ends a candidate
     // in turn; the first that names a file is the program.
@@ -264,15 +271,16 @@ bool ProgramResolve(const char* commandLine, ProgramLaunch& launch)
         if (IsBlank(text[end - 1]))
             continue;
         if (ProgramFind(text.substr(0, end), host))
-            return LaunchOf(host, ArgumentsSplit(text.substr(end)), launch);
+            return LaunchOf(host, ArgumentsSplit(text.substr(end)), launch) ||
+                   Failed("ProcessRun", commandLine, platform::WindowsError::BadExeFormat);
     }
-    return false;
+    return Failed("ProcessRun", commandLine, platform::WindowsError::FileNotFound);
 }
 
 bool ProgramSpawn(ProgramLaunch& launch, const char* commandLine, bool wait, std::uint32_t& exitCode)
 {
     std::string folder = ToHostPath(CurrentDir());
-    std::vector<std::string> environment = ChildEnvironment(commandLine);
+    std::vector<std::string> environment = ChildEnvironment(commandLine, wait);
     std::vector<char*> argv = Pointers(launch.argv);
     std::vector<char*> envp = Pointers(environment);
 

@@ -41,8 +41,8 @@ struct ProgramLaunch {
 bool ProgramResolve(const char* commandLine, ProgramLaunch& launch);
 
 // Starts a resolved program in the current folder, with the caller's
-// environment and the job-lock marker (platform/JobLock.h) when this process
-// holds the lock; with wait, waits for it to end and stores its exit code (128
+// environment and, when it waits for a program while this process holds the
+// lock, the job-lock marker (platform/JobLock.h); with wait, waits for it to end and stores its exit code (128
 // plus the signal for one killed by a signal). False when it could not start.
 bool ProgramSpawn(ProgramLaunch& launch, const char* commandLine, bool wait, std::uint32_t& exitCode);
 
