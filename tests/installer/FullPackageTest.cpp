@@ -157,92 +157,161 @@ bool IsStepStatus(const std::string& status)
             return true;
     return status.rfind("ファイルをコピーしています...\r\n\r\n コピー元:", 0) == 0;
 }
+// The package installed once, on a machine of its own, for every test below:
+// each checks one aspect of what the install left.
+class FullPackage : public testing::Test {
+protected:
+    struct Installed {
+        TestMachine machine;
+        ScriptedUserInterface ui;
+        TestPackage package;
+        ScratchDir target;  // made in the machine above, removed before it
+        std::string tag = RunTag();
+        std::string group = "Tavrin Full サンプル " + tag;
+        std::string installDir = target / "Sample App";
+        std::string script;  // setup.ini before the install
+        InstallOutcome outcome;
+        bool boxesShown = false;
+        // The job's folders, as it left them.
+        std::string programsDir, startupDir, desktopDir, commonFilesDir, windowsDir, systemDir;
+        std::string record;  // the record's bytes when the job ended
+        bool ran = false;
+    };
+
+    static void SetUpTestSuite()
+    {
+        installed = new Installed;
+        Installed& it = *installed;
+        BuildPackage(it.package, it.tag);
+        if (HasFatalFailure())
+            return;
+        it.script = ReadBytes(it.package / "setup.ini");
+        PackageJob job(it.package.Path());
+        job->InstallDir.Assign(it.installDir.c_str());
+        job->GroupName.Assign(it.group.c_str());
+        job->SetAllUsers(1);
+        job->SetUseStartup(1);
+        job->SetUseDesktop(1);
+        job->SetUseFileTypes(1);
+        it.outcome = job.Run();
+        it.boxesShown = !it.ui.Boxes().empty();
+        it.programsDir = job->ProgramsDir.Text();
+        it.startupDir = job->StartupDir.Text();
+        it.desktopDir = job->DesktopDir.Text();
+        it.commonFilesDir = job->CommonFilesDir.Text();
+        it.windowsDir = job->WindowsDir.Text();
+        it.systemDir = job->SystemDir.Text();
+        it.record = ReadBytes(it.installDir + "\\_tavrinuninst0644.dat");
+        job.Close();
+        it.ran = true;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete installed;
+        installed = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(installed->ran) << "the package could not be built"; }
+
+    // The folders of the all-users scope, resolved as the job resolves them.
+    static std::string ProgramsDir() { return JoinPath(FWinShell().GetProgramsDir(true), installed->group); }
+    static std::string Uninstaller() { return JoinPath(installed->windowsDir, "_tavrinuninst0644.exe"); }
+    static std::string Record() { return installed->installDir + "\\_tavrinuninst0644.dat"; }
+    static std::string FileClass() { return "TavrinFull" + installed->tag + ".Document"; }
+
+    static Installed* installed;
+};
+
+FullPackage::Installed* FullPackage::installed = nullptr;
 
 }  // namespace
 
-TEST(FullPackage, InstallsEverySectionForAllUsers)
+TEST_F(FullPackage, EndsWithSuccessThroughTheStepsOnly)
 {
-    TestMachine machine;
-    ScriptedUserInterface ui;
-    TestPackage package;
-    const std::string tag = RunTag();
-    BuildPackage(package, tag);
-    if (HasFatalFailure())
-        return;
-    const std::string script = ReadBytes(package / "setup.ini");
-    ScratchDir target;
-    const std::string installDir = target / "Sample App";
-
-    PackageJob job(package.Path());
-    job->InstallDir.Assign(installDir.c_str());
-    const std::string group = "Tavrin Full サンプル " + tag;
-    job->GroupName.Assign(group.c_str());
-    job->SetAllUsers(1);
-    job->SetUseStartup(1);
-    job->SetUseDesktop(1);
-    job->SetUseFileTypes(1);
-    InstallOutcome outcome = job.Run();
-
+    const InstallOutcome& outcome = installed->outcome;
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.status, "セットアップは正常に終了しました。");
     EXPECT_EQ(outcome.messages, std::vector<std::string>());
     EXPECT_EQ(outcome.restartNeeded, 0);
-    EXPECT_TRUE(ui.Boxes().empty());
+    EXPECT_FALSE(installed->boxesShown);
     for (const std::string& status : outcome.statusesSeen)
         EXPECT_TRUE(IsStepStatus(status)) << status;
+}
 
-    // The folders of the all-users scope, resolved as the job resolves them.
+TEST_F(FullPackage, UsesTheFoldersOfAllUsers)
+{
     FWinShell shell;
-    const std::string programsDir = JoinPath(shell.GetProgramsDir(true), group);
-    const std::string startupDir = shell.GetStartupDir(true);
-    const std::string desktopDir = shell.GetDesktopDir(true);
-    EXPECT_EQ(job->ProgramsDir.Text(), programsDir);
-    EXPECT_EQ(job->StartupDir.Text(), startupDir);
-    EXPECT_EQ(job->DesktopDir.Text(), desktopDir);
-    EXPECT_EQ(job->CommonFilesDir.Text(), std::string(shell.GetCommonFilesDir()));
-    EXPECT_EQ(job->WindowsDir.Text(), std::string(shell.GetWindowsDir()));
-    EXPECT_EQ(job->SystemDir.Text(), std::string(shell.GetSystemDir()));
-    const std::string windowsDir = job->WindowsDir.Text();
+    EXPECT_EQ(installed->programsDir, ProgramsDir());
+    EXPECT_EQ(installed->startupDir, shell.GetStartupDir(true));
+    EXPECT_EQ(installed->desktopDir, shell.GetDesktopDir(true));
+    EXPECT_EQ(installed->commonFilesDir, std::string(shell.GetCommonFilesDir()));
+    EXPECT_EQ(installed->windowsDir, std::string(shell.GetWindowsDir()));
+    EXPECT_EQ(installed->systemDir, std::string(shell.GetSystemDir()));
+}
 
-    // Files, in all four target folders, without the read-only attribute.
+// Files, in all four target folders, without the read-only attribute.
+TEST_F(FullPackage, CopiesIntoEveryTargetFolder)
+{
+    const std::string& installDir = installed->installDir;
+    const std::string& tag = installed->tag;
     EXPECT_EQ(ReadBytes(installDir + "\\app.exe"), "the application");
     EXPECT_EQ(ReadBytes(installDir + "\\doc\\readme.txt"), "お読みください");
     EXPECT_EQ(ReadBytes(installDir + "\\lib\\shared.dll"), "shared library");
     EXPECT_EQ(platform::FileAttributesGet((installDir + "\\doc\\readme.txt").c_str()) & platform::AttrReadOnly, 0u);
-    EXPECT_EQ(ReadBytes(JoinPath(job->CommonFilesDir.Text(), "TavrinFull" + tag + "\\common.txt")), "common");
-    EXPECT_EQ(ReadBytes(JoinPath(windowsDir, "tavrin-full-" + tag + ".ini")), "[windows]");
-    EXPECT_EQ(ReadBytes(JoinPath(job->SystemDir.Text(), "tavrin-full-" + tag + ".sys")), "system");
-    const std::string uninstaller = JoinPath(windowsDir, "_tavrinuninst0644.exe");
-    EXPECT_EQ(ReadBytes(uninstaller).size(), ReadBytes(OwnProgramPath()).size());
+    EXPECT_EQ(ReadBytes(JoinPath(installed->commonFilesDir, "TavrinFull" + tag + "\\common.txt")), "common");
+    EXPECT_EQ(ReadBytes(JoinPath(installed->windowsDir, "tavrin-full-" + tag + ".ini")), "[windows]");
+    EXPECT_EQ(ReadBytes(JoinPath(installed->systemDir, "tavrin-full-" + tag + ".sys")), "system");
+    EXPECT_EQ(ReadBytes(Uninstaller()).size(), ReadBytes(OwnProgramPath()).size());
+}
 
-    // The pre-command ran in the package folder, the end command in the installation.
-    EXPECT_EQ(ReadBytes(package / "pre.txt"), "first\n");
-    EXPECT_EQ(ReadBytes(installDir + "\\end.txt"), "done\n");
-    EXPECT_TRUE(FileMissing(installDir + "\\un.txt"));
+// The pre-command ran in the package folder, the end command in the installation.
+TEST_F(FullPackage, RunsEachCommandInItsFolder)
+{
+    EXPECT_EQ(ReadBytes(installed->package / "pre.txt"), "first\n");
+    EXPECT_EQ(ReadBytes(installed->installDir + "\\end.txt"), "done\n");
+    EXPECT_TRUE(FileMissing(installed->installDir + "\\un.txt"));
+}
 
-    // Shortcuts: Start menu, Startup, desktop, and the uninstall shortcut.
+// Shortcuts: Start menu, Startup, desktop, and the uninstall shortcut.
+TEST_F(FullPackage, MakesEveryShortcut)
+{
+    const std::string& installDir = installed->installDir;
+    const std::string programsDir = ProgramsDir();
     ExpectShortcut(programsDir + "\\サンプル.LNK", installDir + "\\app.exe", installDir, "");
     ExpectShortcut(programsDir + "\\Readme.LNK", installDir + "\\doc\\readme.txt", installDir + "\\doc", "");
-    ExpectShortcut(JoinPath(startupDir, "Sample.LNK"), installDir + "\\app.exe", installDir, "");
-    ExpectShortcut(JoinPath(desktopDir, "Sample.LNK"), installDir + "\\app.exe", installDir, "");
-    const std::string record = installDir + "\\_tavrinuninst0644.dat";
-    ExpectShortcut(programsDir + "\\アンインストール.LNK", uninstaller, windowsDir, record);
+    ExpectShortcut(JoinPath(installed->startupDir, "Sample.LNK"), installDir + "\\app.exe", installDir, "");
+    ExpectShortcut(JoinPath(installed->desktopDir, "Sample.LNK"), installDir + "\\app.exe", installDir, "");
+    ExpectShortcut(programsDir + "\\アンインストール.LNK", Uninstaller(), installed->windowsDir, Record());
+}
 
-    // The Uninstall entry below HKEY_LOCAL_MACHINE.
-    const std::string entry = std::string(kUninstallKey) + "\\TavrinFull" + tag;
+// The Uninstall entry below HKEY_LOCAL_MACHINE.
+TEST_F(FullPackage, RegistersTheUninstallEntryForTheMachine)
+{
+    const std::string entry = std::string(kUninstallKey) + "\\TavrinFull" + installed->tag;
     std::string text;
     EXPECT_TRUE(RegistryText(platform::RegistryLocalMachine, entry, "DisplayName", text));
     EXPECT_EQ(text, "サンプル ソフト 1.0");
     EXPECT_TRUE(RegistryText(platform::RegistryLocalMachine, entry, "UninstallString", text));
-    EXPECT_EQ(text, "\"" + uninstaller + "\" " + record);
+    EXPECT_EQ(text, "\"" + Uninstaller() + "\" " + Record());
     EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, entry));
+}
 
-    // The shared file's counter, the file class and the extension.
+TEST_F(FullPackage, CountsTheSharedFile)
+{
     std::uint32_t counter = 0;
-    EXPECT_TRUE(RegistryDword(platform::RegistryLocalMachine, kSharedDllsKey, installDir + "\\lib\\shared.dll",
-                              counter));
+    EXPECT_TRUE(RegistryDword(platform::RegistryLocalMachine, kSharedDllsKey,
+                              installed->installDir + "\\lib\\shared.dll", counter));
     EXPECT_EQ(counter, 1u);
-    const std::string cls = "TavrinFull" + tag + ".Document";
+}
+
+// The file class with its icon and verbs, and the extension.
+TEST_F(FullPackage, RegistersTheFileType)
+{
+    const std::string& installDir = installed->installDir;
+    const std::string cls = FileClass();
+    const std::string extension = ".tvf" + installed->tag;
+    std::string text;
     EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, cls, "", text));
     EXPECT_EQ(text, "サンプル文書");
     EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, cls + "\\DefaultIcon", "", text));
@@ -253,29 +322,35 @@ TEST(FullPackage, InstallsEverySectionForAllUsers)
     EXPECT_EQ(text, "\"" + installDir + "\\app.exe\" \"%1\" /view");
     EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, cls + "\\shell\\edit\\command", "", text));
     EXPECT_EQ(text, "\"" + installDir + "\\app.exe\" \"%1\" ");
-    EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, ".tvf" + tag, "", text));
+    EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, extension, "", text));
     EXPECT_EQ(text, cls);
-    EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, ".tvf" + tag, "Content Type", text));
+    EXPECT_TRUE(RegistryText(platform::RegistryClassesRoot, extension, "Content Type", text));
     EXPECT_EQ(text, "application/x-tavrin-full");
+}
 
-    // The uninstall record, byte for byte.
+// The uninstall record, byte for byte.
+TEST_F(FullPackage, WritesTheRecordByteForByte)
+{
+    const std::string& installDir = installed->installDir;
+    const std::string& tag = installed->tag;
+    const std::string programsDir = ProgramsDir();
     Pairs pairs = {{"DIR", installDir}};
-    AppendCopyEntries(package / "local", installDir, pairs);
-    AppendCopyEntries(package / "common", job->CommonFilesDir.Text(), pairs);
-    AppendCopyEntries(package / "windows", windowsDir, pairs);
-    AppendCopyEntries(package / "system", job->SystemDir.Text(), pairs);
+    AppendCopyEntries(installed->package / "local", installDir, pairs);
+    AppendCopyEntries(installed->package / "common", installed->commonFilesDir, pairs);
+    AppendCopyEntries(installed->package / "windows", installed->windowsDir, pairs);
+    AppendCopyEntries(installed->package / "system", installed->systemDir, pairs);
     pairs.insert(pairs.end(), {
         {"DIR", programsDir},
         {"FILE", programsDir + "\\サンプル.LNK"},
         {"FILE", programsDir + "\\Readme.LNK"},
-        {"FILE", JoinPath(startupDir, "Sample.LNK")},
-        {"FILE", JoinPath(desktopDir, "Sample.LNK")},
+        {"FILE", JoinPath(installed->startupDir, "Sample.LNK")},
+        {"FILE", JoinPath(installed->desktopDir, "Sample.LNK")},
         {"REG", installDir + "\\control.dll"},
         {"SHARE", installDir + "\\lib\\shared.dll"},
-        {"FILETYPE", cls},
+        {"FILETYPE", FileClass()},
         {"FILEEXT", "tvf" + tag},
         {"FILE", programsDir + "\\アンインストール.LNK"},
-        {"FILE", record},
+        {"FILE", Record()},
     });
     RecordText expected;
     expected.Section("UNINSTALL")
@@ -288,9 +363,11 @@ TEST(FullPackage, InstallsEverySectionForAllUsers)
         .Entry("Option", "0 un.txt")
         .Entry("Wait", "TRUE");
     AppendEntrySections(expected, pairs);
-    EXPECT_EQ(ReadBytes(record), expected.Text());
+    EXPECT_EQ(installed->record, expected.Text());
+}
 
-    // The author's script is never rewritten, not even its dropped line.
-    job.Close();
-    EXPECT_EQ(ReadBytes(package / "setup.ini"), script);
+// The author's script is never rewritten, not even its dropped line.
+TEST_F(FullPackage, LeavesTheAuthorsScriptAsItWas)
+{
+    EXPECT_EQ(ReadBytes(installed->package / "setup.ini"), installed->script);
 }
