@@ -6,6 +6,11 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A switch word starts with '/', or with a double quote before it, as tools
+// that quote every argument with a blank write it ("/folder=C:\Program Files\A").
+// A record path is a full Windows path and starts with neither.
+bool StartsSwitch(const char* p) { return *p == '/' || (p[0] == '"' && p[1] == '/'); }
+
 std::string Lower(std::string text)
 {
     for (char& c : text)
@@ -181,7 +186,7 @@ CommandLine ParseCommandLine(const char* commandLine)
 {
     CommandLine line;
     const char* p = CommandLineTail(commandLine);
-    if (*p != '/') {
+    if (!StartsSwitch(p)) {
         line.recordPath = p;
         return line;
     }
@@ -190,7 +195,7 @@ CommandLine ParseCommandLine(const char* commandLine)
     // reports the refusal; the first refusal is the one kept.
     std::string firstError;
     SwitchReader reader(line);
-    while (*p == '/') {
+    while (StartsSwitch(p)) {
         if (!reader.Apply(TakeWord(p)) && firstError.empty())
             firstError = line.error;
         while (IsBlank(*p))

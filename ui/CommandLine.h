@@ -36,7 +36,8 @@ struct GivenChoices {
 // The command line read as the program reads it. A tail that starts with '/'
 // is switches up to the first word that does not start with '/'; the rest of
 // the tail is the uninstall record path, taken whole (blanks kept, quotes
-// left in). Any other tail is the record path as it stands, and an empty one
+// left in). A word that starts with a double quote and then '/' is a switch
+// too ("/folder=C:\Program Files\A", as many tools quote arguments). Any other tail is the record path as it stands, and an empty one
 // means install mode. Switch names ignore ASCII case; in a value, double
 // quotes group blanks into it and are removed (/folder="C:\Program Files\A").
 struct CommandLine {

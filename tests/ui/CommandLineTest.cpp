@@ -75,6 +75,13 @@ TEST(CommandLine, SwitchesComeFirstThenTheRecordPathTakenWhole)
     EXPECT_EQ(uninstall.recordPath, "C:\\Program Files\\A /b\\\"x\".dat ");
     EXPECT_FALSE(uninstall.choices.Any());
 
+    // Tools that quote each argument with a blank quote the whole switch.
+    const CommandLine quoted = ParseCommandLine("tavrin \"/folder=C:\\Program Files\\Soft\" /silent");
+    EXPECT_EQ(quoted.error, "");
+    EXPECT_EQ(quoted.choices.folder, "C:\\Program Files\\Soft");
+    EXPECT_EQ(quoted.mode, RunMode::Silent);
+    EXPECT_FALSE(quoted.Uninstall());
+
     EXPECT_TRUE(ParseCommandLine("setup.exe /?").help);
     EXPECT_TRUE(ParseCommandLine("setup.exe /Help").help);
     EXPECT_EQ(ParseCommandLine("setup.exe /currentuser").choices.allUsers, false);
