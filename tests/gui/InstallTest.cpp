@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <memory>
 #include <set>
 
 #include "tests/gui/Session.h"
@@ -17,113 +18,282 @@ std::wstring ProgramFiles()
     return RegistryString(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion", L"ProgramFilesDir");
 }
 
-}  // namespace
-
-// The sample package installed through its windows with the keyboard, checked
-// in the prefix, then removed through the uninstaller that the install left in
-// the Windows folder.
-TEST(Install, SampleThroughTheWindowsThenUninstall)
+std::wstring WindowsFolder()
 {
-    TempFolder package;
-    ASSERT_TRUE(CopyTree(SamplePackage(), package.Path()));
-    const std::wstring target = ProgramFiles() + L"\\Tavrinサンプル";
+    wchar_t windows[MAX_PATH];
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    return windows;
+}
+
+// What an earlier run may have left outside the installation folder.
+void RemoveEarlierTraces(const std::wstring& target)
+{
     RemoveTree(target);
-    // What an earlier run may have left outside the installation folder.
     wchar_t system[MAX_PATH];
     GetSystemDirectoryW(system, MAX_PATH);
     DeleteFileW((std::wstring(system) + L"\\samplectl.dll").c_str());
-    wchar_t windowsFolder[MAX_PATH];
-    GetWindowsDirectoryW(windowsFolder, MAX_PATH);
-    DeleteFileW((std::wstring(windowsFolder) + L"\\tvsample.ini").c_str());
+    DeleteFileW((WindowsFolder() + L"\\tvsample.ini").c_str());
     RemoveTree(SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\Tavrinサンプル");
+}
 
-    SetupRun run;
-    ASSERT_TRUE(run.StartInstall(package.Path()));
-    EXPECT_EQ(TextOf(run.Control(run.Dialog(), L"FolderEdit")), target);
-    PressKeyInFocus(run.Dialog(), VK_RETURN);  // OkBtn has the focus
-    ASSERT_TRUE(run.WaitForStatusShown());
-    HWND status = run.Status();
-    HWND label = run.Control(status, L"StatusLabel");
-    HWND button = run.Control(status, L"ReBootBtn");
-    std::set<std::wstring> seen;
-    bool shot = false;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            seen.insert(TextOf(label));
-            if (!shot && seen.size() > 1) {
-                Screenshot(L"3-progress");
-                shot = true;
-            }
-            return IsWindowEnabled(button) != 0;
-        },
-        60000)) << VisibleWindows(run.Id());
-    seen.insert(TextOf(label));
-    EXPECT_GE(seen.size(), 2u) << "the status text never changed";
-    EXPECT_FALSE(IsWindowEnabled(run.Dialog())) << "the progress window is modal";
-    Screenshot(L"4-end");
+// The sample package installed through its windows with the keyboard, then
+// removed through the uninstaller that the install left in the Windows folder,
+// once for the suite. What the windows showed and what the prefix held after
+// each half is kept, so each test checks one aspect, and the removal runs
+// whenever the install left an entry to run, whatever else failed.
+class SampleInstall : public testing::Test {
+protected:
+    struct Run {
+        std::wstring target = ProgramFiles() + L"\\Tavrinサンプル";
+        std::wstring uninstaller = WindowsFolder() + L"\\_tavrinuninst0644.exe";
+        std::wstring group = SpecialFolder(CSIDL_PROGRAMS) + L"\\Tavrinサンプル";
+        std::wstring desktopLink = SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk";
 
-    EXPECT_EQ(TextOf(button), L"終了");
-    EXPECT_FALSE(IsWindowVisible(run.Control(status, L"NotReBootBtn")));
-    HWND memo = run.Control(status, L"DetailMemo");
-    EXPECT_TRUE(IsWindowEnabled(memo));
-    const std::wstring messages = TextOf(memo);
-    EXPECT_EQ(messages.find(L"エラー:"), std::wstring::npos) << Utf8(messages);
-    EXPECT_EQ(FocusIn(status), button);
-    PressKeyInFocus(status, VK_RETURN);
-    ASSERT_TRUE(run.WaitExit()) << "Enter on the end state closes the program";
+        // The install's windows.
+        bool packageCopied = false;
+        bool started = false;
+        std::wstring folderEdit;
+        bool statusShown = false;
+        bool ended = false;
+        std::string windowsWhenStuck;
+        std::set<std::wstring> statusTexts;
+        bool dialogEnabled = true;
+        std::wstring endButton;
+        bool otherButtonVisible = true;
+        bool memoEnabled = false;
+        std::wstring messages;
+        bool focusOnEndButton = false;
+        bool exited = false;
 
-    // Files, shortcuts and registry in the prefix.
-    EXPECT_TRUE(Exists(target + L"\\sample.exe"));
-    EXPECT_TRUE(Exists(target + L"\\はじめにお読みください.txt"));
-    EXPECT_TRUE(Exists(target + L"\\data\\例.tvs"));
-    EXPECT_TRUE(Exists(target + L"\\_tavrinuninst0644.dat"));
-    wchar_t windows[MAX_PATH];
-    GetWindowsDirectoryW(windows, MAX_PATH);
-    const std::wstring uninstaller = std::wstring(windows) + L"\\_tavrinuninst0644.exe";
-    EXPECT_TRUE(Exists(uninstaller));
-    const std::wstring group = SpecialFolder(CSIDL_PROGRAMS) + L"\\Tavrinサンプル";
-    EXPECT_TRUE(Exists(group + L"\\Tavrinサンプル.lnk"));
-    EXPECT_TRUE(Exists(group + L"\\はじめにお読みください.lnk"));
+        // The prefix after the install.
+        std::set<std::wstring> present;  // of the paths looked at
+        std::wstring groupLinkTarget, readmeLinkTarget, desktopLinkTarget;
+        std::wstring displayName, command, tvsClass;
+
+        // The removal's windows.
+        bool removalStarted = false;
+        bool boxShown = false;
+        std::wstring boxText, boxCaption;
+        std::set<int> boxButtons;
+        bool removalEnded = false;
+        std::wstring removalEndButton;
+        std::wstring removalMessages;
+        bool removalExited = false;
+
+        // The prefix after the removal.
+        bool targetLeft = true, groupLeft = true, desktopLinkLeft = true, entryLeft = true, tvsLeft = true;
+    };
+
+    static void SetUpTestSuite()
+    {
+        run = new Run;
+        TempFolder package;
+        run->packageCopied = CopyTree(SamplePackage(), package.Path());
+        if (!run->packageCopied)
+            return;
+        RemoveEarlierTraces(run->target);
+        Install(package);
+        LookAtTheInstallation();
+        const std::wstring program = L"\"" + run->uninstaller + L"\" ";
+        if (run->command.compare(0, program.size(), program) == 0)
+            Remove(run->command.substr(program.size()));
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete run;
+        run = nullptr;
+    }
+
+    static void Install(const TempFolder& package)
+    {
+        SetupRun setup;
+        run->started = setup.StartInstall(package.Path());
+        if (!run->started)
+            return;
+        run->folderEdit = TextOf(setup.Control(setup.Dialog(), L"FolderEdit"));
+        PressKeyInFocus(setup.Dialog(), VK_RETURN);  // OkBtn has the focus
+        run->statusShown = setup.WaitForStatusShown();
+        if (!run->statusShown)
+            return;
+        HWND status = setup.Status();
+        HWND label = setup.Control(status, L"StatusLabel");
+        HWND button = setup.Control(status, L"ReBootBtn");
+        bool shot = false;
+        run->ended = WaitUntil(
+            [&] {
+                run->statusTexts.insert(TextOf(label));
+                if (!shot && run->statusTexts.size() > 1) {
+                    Screenshot(L"3-progress");
+                    shot = true;
+                }
+                return IsWindowEnabled(button) != 0;
+            },
+            60000);
+        if (!run->ended) {
+            run->windowsWhenStuck = VisibleWindows(setup.Id());
+            return;
+        }
+        run->statusTexts.insert(TextOf(label));
+        run->dialogEnabled = IsWindowEnabled(setup.Dialog()) != 0;
+        Screenshot(L"4-end");
+        run->endButton = TextOf(button);
+        run->otherButtonVisible = IsWindowVisible(setup.Control(status, L"NotReBootBtn")) != 0;
+        HWND memo = setup.Control(status, L"DetailMemo");
+        run->memoEnabled = IsWindowEnabled(memo) != 0;
+        run->messages = TextOf(memo);
+        run->focusOnEndButton = FocusIn(status) == button;
+        PressKeyInFocus(status, VK_RETURN);
+        run->exited = setup.WaitExit();
+    }
+
+    static void LookAtTheInstallation()
+    {
+        const std::wstring& target = run->target;
+        for (const std::wstring& path :
+             {target + L"\\sample.exe", target + L"\\はじめにお読みください.txt", target + L"\\data\\例.tvs",
+              target + L"\\_tavrinuninst0644.dat", run->uninstaller, run->group + L"\\Tavrinサンプル.lnk",
+              run->group + L"\\はじめにお読みください.lnk", SpecialFolder(CSIDL_STARTUP) + L"\\Tavrinサンプル.lnk"})
+            if (Exists(path))
+                run->present.insert(path);
+        run->groupLinkTarget = ShortcutTarget(run->group + L"\\Tavrinサンプル.lnk");
+        run->readmeLinkTarget = ShortcutTarget(run->group + L"\\はじめにお読みください.lnk");
+        run->desktopLinkTarget = ShortcutTarget(run->desktopLink);
+        run->displayName = RegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName");
+        run->command = RegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
+        run->tvsClass = RegistryString(HKEY_CLASSES_ROOT, L".tvs", nullptr);
+    }
+
+    static void Remove(const std::wstring& record)
+    {
+        SetupRun removal;
+        run->removalStarted = removal.StartUninstall(run->uninstaller, record);
+        if (!run->removalStarted)
+            return;
+        HWND box = WaitForMessageBox(removal.Id());
+        run->boxShown = box != nullptr;
+        if (!run->boxShown)
+            return;
+        run->boxText = MessageBoxText(box);
+        run->boxCaption = TextOf(box);
+        for (const auto& button : MessageBoxButtons(box))
+            run->boxButtons.insert(button.first);
+        Screenshot(L"5-uninstall-confirmation");
+        if (!AnswerMessageBox(box, IDYES))
+            return;
+        run->removalEnded = removal.WaitForEnd();
+        if (!run->removalEnded)
+            return;
+        run->removalEndButton = TextOf(removal.Control(removal.Status(), L"ReBootBtn"));
+        run->removalMessages = TextOf(removal.Control(removal.Status(), L"DetailMemo"));
+        Screenshot(L"6-uninstall-end");
+        PressKeyInFocus(removal.Status(), VK_RETURN);
+        run->removalExited = removal.WaitExit();
+
+        run->targetLeft = Exists(run->target);
+        run->groupLeft = Exists(run->group);
+        run->desktopLinkLeft = Exists(run->desktopLink);
+        run->entryLeft = RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey);
+        run->tvsLeft = RegistryKeyExists(HKEY_CLASSES_ROOT, L".tvs");
+    }
+
+    static bool Present(const std::wstring& path) { return run->present.count(path) != 0; }
+
+    static Run* run;
+};
+
+SampleInstall::Run* SampleInstall::run = nullptr;
+
+}  // namespace
+
+TEST_F(SampleInstall, DialogOffersTheProgramFilesFolder)
+{
+    ASSERT_TRUE(run->packageCopied);
+    ASSERT_TRUE(run->started);
+    EXPECT_EQ(run->folderEdit, run->target);
+}
+
+TEST_F(SampleInstall, ProgressWindowShowsTheStepsModally)
+{
+    ASSERT_TRUE(run->statusShown);
+    ASSERT_TRUE(run->ended) << run->windowsWhenStuck;
+    EXPECT_GE(run->statusTexts.size(), 2u) << "the status text never changed";
+    EXPECT_FALSE(run->dialogEnabled) << "the progress window is modal";
+}
+
+TEST_F(SampleInstall, EndStateOffersTheEndButtonAndNoError)
+{
+    ASSERT_TRUE(run->ended) << run->windowsWhenStuck;
+    EXPECT_EQ(run->endButton, L"終了");
+    EXPECT_FALSE(run->otherButtonVisible);
+    EXPECT_TRUE(run->memoEnabled);
+    EXPECT_EQ(run->messages.find(L"エラー:"), std::wstring::npos) << Utf8(run->messages);
+    EXPECT_TRUE(run->focusOnEndButton);
+    EXPECT_TRUE(run->exited) << "Enter on the end state closes the program";
+}
+
+TEST_F(SampleInstall, CopiesTheFilesTheRecordAndTheUninstaller)
+{
+    EXPECT_TRUE(Present(run->target + L"\\sample.exe"));
+    EXPECT_TRUE(Present(run->target + L"\\はじめにお読みください.txt"));
+    EXPECT_TRUE(Present(run->target + L"\\data\\例.tvs"));
+    EXPECT_TRUE(Present(run->target + L"\\_tavrinuninst0644.dat"));
+    EXPECT_TRUE(Present(run->uninstaller));
+}
+
+TEST_F(SampleInstall, MakesTheShortcutsItWasAskedFor)
+{
+    EXPECT_TRUE(Present(run->group + L"\\Tavrinサンプル.lnk"));
+    EXPECT_TRUE(Present(run->group + L"\\はじめにお読みください.lnk"));
     // Wine's shell link object keeps a target's names in the ANSI code page:
     // under another one they read back with '?' (Windows keeps them whole).
     if (GetACP() == 932) {
-        EXPECT_EQ(ShortcutTarget(group + L"\\Tavrinサンプル.lnk"), target + L"\\sample.exe");
-        EXPECT_EQ(ShortcutTarget(group + L"\\はじめにお読みください.lnk"), target + L"\\はじめにお読みください.txt");
-        EXPECT_EQ(ShortcutTarget(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk"), target + L"\\sample.exe");
+        EXPECT_EQ(run->groupLinkTarget, run->target + L"\\sample.exe");
+        EXPECT_EQ(run->readmeLinkTarget, run->target + L"\\はじめにお読みください.txt");
+        EXPECT_EQ(run->desktopLinkTarget, run->target + L"\\sample.exe");
     }
-    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_STARTUP) + L"\\Tavrinサンプル.lnk"));
-    EXPECT_EQ(RegistryString(HKEY_CURRENT_USER, kUninstallKey, L"DisplayName"), L"Tavrinサンプル 1.0");
-    const std::wstring command = RegistryString(HKEY_CURRENT_USER, kUninstallKey, L"UninstallString");
-    EXPECT_EQ(RegistryString(HKEY_CLASSES_ROOT, L".tvs", nullptr), L"TavrinSample.Document");
+    EXPECT_FALSE(Present(SpecialFolder(CSIDL_STARTUP) + L"\\Tavrinサンプル.lnk"));
+}
 
-    // The Uninstall entry's command: the quoted uninstaller, then the record's path, unquoted.
-    const std::wstring program = L"\"" + uninstaller + L"\" ";
-    ASSERT_EQ(command.compare(0, program.size(), program), 0) << Utf8(command);
-    const std::wstring record = command.substr(program.size());
-    EXPECT_EQ(record, target + L"\\_tavrinuninst0644.dat");
+TEST_F(SampleInstall, RegistersTheEntryAndTheFileType)
+{
+    EXPECT_EQ(run->displayName, L"Tavrinサンプル 1.0");
+    EXPECT_EQ(run->tvsClass, L"TavrinSample.Document");
+}
 
-    SetupRun removal;
-    ASSERT_TRUE(removal.StartUninstall(uninstaller, record));
-    HWND box = WaitForMessageBox(removal.Id());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(MessageBoxText(box), L"ソフトウエアを削除してよろしいですか？");
-    EXPECT_EQ(TextOf(box), L"セットアップ");
-    EXPECT_EQ(MessageBoxButtons(box).count(IDYES), 1u);
-    EXPECT_EQ(MessageBoxButtons(box).count(IDNO), 1u);
-    Screenshot(L"5-uninstall-confirmation");
-    ASSERT_TRUE(AnswerMessageBox(box, IDYES));
-    ASSERT_TRUE(removal.WaitForEnd());
-    EXPECT_EQ(TextOf(removal.Control(removal.Status(), L"ReBootBtn")), L"終了");
-    const std::wstring removalMessages = TextOf(removal.Control(removal.Status(), L"DetailMemo"));
-    Screenshot(L"6-uninstall-end");
-    PressKeyInFocus(removal.Status(), VK_RETURN);
-    ASSERT_TRUE(removal.WaitExit());
+// The Uninstall entry's command: the quoted uninstaller, then the record's path, unquoted.
+TEST_F(SampleInstall, EntryCommandNamesTheUninstallerAndTheRecord)
+{
+    const std::wstring program = L"\"" + run->uninstaller + L"\" ";
+    ASSERT_EQ(run->command.compare(0, program.size(), program), 0) << Utf8(run->command);
+    EXPECT_EQ(run->command.substr(program.size()), run->target + L"\\_tavrinuninst0644.dat");
+}
 
-    EXPECT_FALSE(Exists(target));
-    EXPECT_FALSE(Exists(group)) << Utf8(removalMessages);
-    EXPECT_FALSE(Exists(SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk"));
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, kUninstallKey));
-    EXPECT_FALSE(RegistryKeyExists(HKEY_CLASSES_ROOT, L".tvs"));
+TEST_F(SampleInstall, RemovalAsksFirst)
+{
+    ASSERT_TRUE(run->removalStarted);
+    ASSERT_TRUE(run->boxShown);
+    EXPECT_EQ(run->boxText, L"ソフトウエアを削除してよろしいですか？");
+    EXPECT_EQ(run->boxCaption, L"セットアップ");
+    EXPECT_EQ(run->boxButtons.count(IDYES), 1u);
+    EXPECT_EQ(run->boxButtons.count(IDNO), 1u);
+}
+
+TEST_F(SampleInstall, RemovalEndsWithTheEndButton)
+{
+    ASSERT_TRUE(run->removalEnded);
+    EXPECT_EQ(run->removalEndButton, L"終了");
+    EXPECT_TRUE(run->removalExited);
+}
+
+TEST_F(SampleInstall, RemovalLeavesNothingOfTheInstallation)
+{
+    ASSERT_TRUE(run->removalEnded);
+    EXPECT_FALSE(run->targetLeft);
+    EXPECT_FALSE(run->groupLeft) << Utf8(run->removalMessages);
+    EXPECT_FALSE(run->desktopLinkLeft);
+    EXPECT_FALSE(run->entryLeft);
+    EXPECT_FALSE(run->tvsLeft);
 }
 
 // No at the confirmation removes nothing and ends the uninstaller.
