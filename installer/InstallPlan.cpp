@@ -226,14 +226,15 @@ bool Planner::Walk(const std::string& source, const std::string& target, bool& f
     for (int i = 0; i < list.Count(); ++i) {
         const SFILEINFO& entry = *list.GetAt(i);
         const std::string to = target + "\\" + entry.name.Text();
-        if (!entry.isFolder) {
-            PlanFile(entry, to, failed);
-            continue;
-        }
-        if (IsLink(entry.path.Text())) {
+        // A link, to a file or a folder, is not copied: its content lies outside the package.
+        if (entry.isLink) {
             FString message;
             message.Format("エラー:リンクはコピーしません(%s)", entry.path.Text());
             Refuse("CopyFiles", Text(entry.path), Text(message));
+            continue;
+        }
+        if (!entry.isFolder) {
+            PlanFile(entry, to, failed);
             continue;
         }
         FString resolved;

@@ -45,6 +45,7 @@ std::vector<Fixture> Fixtures()
         {"source-link", std::string(kFolder) + "[LOCALFILES]\r\nSource=elsewhere\r\n" + kUninstall, kAppFiles,
          {{"elsewhere", "/tmp"}}, "files-source-link", 4, true},
         {"link-inside", Clean(), kAppFiles, {{"files/tmp", "/tmp"}}, "files-link", 4, false},
+        {"file-link-inside", Clean(), kAppFiles, {{"files/hostname", "/etc/hostname"}}, "files-link", 4, false},
         {"shortcut-target", std::string(kFolder) + kCopy + "[STARTMENU0]\r\nName=App\r\nFile=missing.exe\r\n" +
                                 kUninstall, kAppFiles, {}, "files-not-installed", 7, true},
         {"not-control", std::string(kFolder) + "[LOCALFILES]\r\nSource=files\r\nReg0=app.exe\r\n" + kShortcut +

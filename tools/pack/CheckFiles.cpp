@@ -185,7 +185,7 @@ void FileCheck::RefusedCopies()
         for (const auto& [folder, at] : sources)
             if (FoldedText(item.path.c_str()).compare(0, folder.size(), FoldedText(folder.c_str())) == 0)
                 line = at;
-        if (IsLink(item.path.c_str()))
+        if (item.detail.find("リンク") != std::string::npos)
             Add(line, false, "files-link",
                 Utf8(item.path) + " is a link: the copy skips it (put the files themselves in the package)");
         else if (!FitsMaxPath(item.path.c_str()))
