@@ -19,6 +19,8 @@ bool FFile::Open(const char* path, const char* mode)
     if (stream == nullptr)
         return false;
     this->path.Assign(path);
+    textBytes = 0;
+    overLimit = false;
     return true;
 }
 
@@ -89,7 +91,14 @@ bool FFile::ReadLine(FString& target)
     bool readAny = false;
     bool keep = true;  // false once a NUL or the length limit has been met
     int c;
-    while ((c = std::getc(stream)) != EOF) {
+    while (true) {
+        if (textBytes >= MaxTextBytes) {
+            overLimit = true;
+            return false;
+        }
+        if ((c = std::getc(stream)) == EOF)
+            break;
+        ++textBytes;
         readAny = true;
         if (c == '\n')
             break;

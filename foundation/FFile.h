@@ -29,7 +29,8 @@ public:
     // A line ends at LF or at the end of the file; CRs before the end are
     // dropped, a CR inside the line is kept. A line keeps only its bytes before
     // its first NUL (a text cannot hold one); the rest of it is read and
-    // dropped, so the following line is still whole.
+    // dropped, so the following line is still whole. False at the end of the
+    // file and at MaxTextBytes.
     bool ReadLine(FString& target) override;
     int Write(const void* buffer, int count) override;
     bool WriteByte(int byte) override;
@@ -37,10 +38,18 @@ public:
 
     // Longest line text ReadLine keeps; bytes beyond it are read and dropped.
     static const int MaxLineLength = 256 * 1024 * 1024;
+    // Most bytes ReadLine reads from one open file: a text beyond it (a
+    // script or record no package makes, an endless device) ends there, and
+    // OverLimit tells so. 64 MiB.
+    static const long MaxTextBytes = 64L * 1024 * 1024;
+    // True once ReadLine has stopped at MaxTextBytes.
+    bool OverLimit() const { return overLimit; }
 
 private:
     std::FILE* stream = nullptr;
     FString path;
+    long textBytes = 0;  // read by ReadLine since the file was opened
+    bool overLimit = false;
 };
 
 // True when the file can be opened for reading ("rb"); it is closed again at once.

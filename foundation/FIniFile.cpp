@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/FFile.h"
+#include "platform/Folders.h"
 #include "platform/Files.h"
 
 namespace {
@@ -162,11 +163,13 @@ bool FIniFile::Load(const char* newPath)
     AddSection(current);
     changed = false;
 
-    if (!FileExists(path.Text()))
-        return true;
     FFile file;
-    if (!file.Open(path.Text(), "rb"))
-        return false;
+    if (!file.Open(path.Text(), "rb")) {
+        // Something there that cannot be opened is not the same as no file.
+        const bool there = platform::FileAttributesGet(path.Text()) != platform::AttrInvalid;
+        lastLoad = there ? LoadOutcome::Unreadable : LoadOutcome::Missing;
+        return !there;
+    }
 
     SINISECTION* reading = current;
     FString line;
@@ -219,6 +222,16 @@ bool FIniFile::Load(const char* newPath)
         }
         reading->values.Add(entry);
     }
+    if (file.OverLimit()) {
+        sections.Clear();
+        dropped.Clear();
+        sectionIndex.clear();
+        current = new SINISECTION;
+        AddSection(current);
+        lastLoad = LoadOutcome::TooLarge;
+        return false;
+    }
+    lastLoad = LoadOutcome::Read;
     return true;
 }
 

@@ -61,9 +61,15 @@ public:
     // file that could not be read is never deleted).
     ~FIniFile() override;
 
-    // Replaces the content with the file's. True also when the file cannot be
-    // opened for reading; false when it exists and then fails to open.
+    // Replaces the content with the file's. True also when there is no file;
+    // false when something is there that cannot be opened or read whole.
     bool Load(const char* path);
+
+    // How the last Load ended: the file read, no file there, a file there
+    // that cannot be opened (a folder, a device, no access), or one beyond
+    // FFile::MaxTextBytes. The store is empty unless it was read.
+    enum class LoadOutcome { Read, Missing, Unreadable, TooLarge };
+    LoadOutcome LastLoad() const { return lastLoad; }
     // Writes every section to the path, even when nothing changed. A store
     // without entries deletes the file instead. The file is never left
     // half-written: the text goes to path + SaveTempSuffix, which then replaces
@@ -109,4 +115,5 @@ private:
     std::unordered_map<std::string, SINISECTION*> sectionIndex;
     SINISECTION* current = nullptr;
     bool changed = false;  // a key was added or written since the last load or save
+    LoadOutcome lastLoad = LoadOutcome::Missing;
 };

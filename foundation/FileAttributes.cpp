@@ -14,6 +14,11 @@ bool HasAttribute(const char* path, uint32_t attribute)
 
 }  // namespace
 
+bool PathNamesEntry(const char* path)
+{
+    return path != nullptr && platform::FileAttributesGet(path) != platform::AttrInvalid;
+}
+
 bool ClearReadOnly(const char* path)
 {
     uint32_t attributes = platform::FileAttributesGet(path);

@@ -4,6 +4,7 @@
 #include "foundation/FCtsLocker.h"
 #include "foundation/FFile.h"
 #include "foundation/FWinShell.h"
+#include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
 #include "installer/Instdircopy.h"
@@ -23,12 +24,32 @@ CInstaller::CInstaller()
         SourceDir.Append("\\");
 
     FString scriptPath;
-    if (FileExists("setup.ini"))
+    if (PathNamesEntry("setup.ini"))  // one that cannot be read is refused, not passed over
         scriptPath.Format("%s%s", SourceDir.Text(), "setup.ini");
     else
         scriptPath.Format("%sFILES\\%s", SourceDir.Text(), "setup.ini");
     ScriptPath.Assign(scriptPath.Text());
     Script = new FIniFile(scriptPath.Text());
+}
+
+bool CInstaller::CheckScript()
+{
+    FString message;
+    switch (Script->LastLoad()) {
+    case FIniFile::LoadOutcome::Read:
+    case FIniFile::LoadOutcome::Missing:
+        return true;
+    case FIniFile::LoadOutcome::Unreadable:
+        message.Format("エラー:セットアップ情報ファイルが読み込めません。通常のファイルではないか、読み取りが禁止されています(%s)",
+                       ScriptPath.Text());
+        break;
+    case FIniFile::LoadOutcome::TooLarge:
+        message.Format("エラー:セットアップ情報ファイルが大きすぎます。%dMBまでのファイルが読み込めます(%s)",
+                       static_cast<int>(FFile::MaxTextBytes / (1024 * 1024)), ScriptPath.Text());
+        break;
+    }
+    AddMessage(message.Text());
+    return false;
 }
 
 CInstaller::~CInstaller()

@@ -74,6 +74,10 @@ public:
     bool IsGroupFolderUsable();
 
     // The steps; each returns true to go on.
+    // A setup.ini that is there but could not be read whole (no file, a
+    // device, beyond the text limit) stops the job with its message line;
+    // a package without one installs what its empty script says.
+    bool CheckScript();
     bool RunPreCommands();
     bool CopyFiles();
     bool CopySection(const char* section, const char* targetDir);

@@ -92,6 +92,12 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
         return false;
     }
 
+    if (!DirExists(sourceDir.Text())) {
+        FString message;
+        message.Format("エラー:コピー元のフォルダが見つかりません(%s)", sourceDir.Text());
+        AddMessage(message.Text());
+        return false;
+    }
     bool walked = ActiveCopier->CopyTree(sourceDir.Text(), targetDir, true) != 0;
     for (int i = 0; i < ActiveCopier->Messages.Count(); ++i)
         AddMessage(ActiveCopier->Messages.GetAt(i)->Text());

@@ -34,6 +34,7 @@ int CInstaller::Run()
         const char* failure;
     };
     static const Step steps[] = {
+        {&CInstaller::CheckScript, "セットアップの処理を中断しました。"},
         {&CInstaller::RunPreCommands, "セットアップの処理を中断しました。"},
         {&CInstaller::CopyFiles, "ファイルのコピーに失敗しました。"},
         {&CInstaller::CreateShortcuts, "アイコンの登録に失敗しました。"},

@@ -6,7 +6,8 @@ namespace platform {
 
 // Opens a file by Windows path with a C library mode ("rb", "wb", ...).
 // Null when the file cannot be opened; a path the machine cannot map fails
-// like a missing file.
+// like a missing file. Only a regular file opens (no folder, device or pipe:
+// ERROR_ACCESS_DENIED), and opening never waits.
 std::FILE* FileOpen(const char* path, const char* mode);
 
 // Deletes one file (DeleteFile). True when the file was deleted.

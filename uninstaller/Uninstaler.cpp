@@ -9,6 +9,7 @@
 #include "foundation/FJobLock.h"
 #include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
+#include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
 #include "uninstaller/RecordWalk.h"
@@ -70,6 +71,21 @@ int CUninstaller::Run()
         delete Record;
         Record = new FIniFile(workingCopy.Text());
         listsLoaded = false;
+        if (Record->LastLoad() == FIniFile::LoadOutcome::TooLarge) {
+            message.Format("エラー:アンインストール情報ファイルが大きすぎます。%dMBまでのファイルが読み込めます(%s)",
+                           static_cast<int>(FFile::MaxTextBytes / (1024 * 1024)), RecordPath.Text());
+            AddMessage(message.Text());
+            delete Record;
+            Record = nullptr;
+            ::RemoveFile(workingCopy.Text());
+            return -1;
+        }
+    } else if (PathNamesEntry(RecordPath.Text())) {
+        // There, but no file that can be read: a folder, a device, a pipe.
+        message.Format("エラー:アンインストール情報ファイルが読み込めません。通常のファイルではないか、読み取りが禁止されています(%s)",
+                       RecordPath.Text());
+        AddMessage(message.Text());
+        return -1;
     } else if (!ResumeFromWorkingCopy(workingCopy.Text())) {
         message.Format("エラー:アンインストール情報ファイルが見つかりません(%s)", RecordPath.Text());
         AddMessage(message.Text());

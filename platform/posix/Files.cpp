@@ -72,14 +72,17 @@ std::FILE* FileOpen(const char* path, const char* mode)
             }
         }
     }
-    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags, 0666);
+    // Without blocking: a host FIFO would otherwise wait for a writer for ever.
+    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         FailedHost("FileOpen", path);
         return nullptr;
     }
+    // Only a regular file opens: Windows opens no folder as a file, and no
+    // device or pipe under a file's name (a host FIFO, /dev/zero).
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);  // Windows does not open a folder as a file
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
         Failed("FileOpen", path, WindowsError::AccessDenied);
         return nullptr;
     }

@@ -49,5 +49,6 @@ TEST(CopyFailure, ALaterSectionThatCannotBeWalkedDoesNotRepeatAnEarlierSectionsM
 
     EXPECT_EQ(outcome.result, -1);
     EXPECT_EQ(outcome.messages,
-              std::vector<std::string>{"エラー:ディスクが一杯か書込禁止になっています(" + installDir + "\\" + name + ")"});
+              (std::vector<std::string>{"エラー:ディスクが一杯か書込禁止になっています(" + installDir + "\\" + name + ")",
+                                        "エラー:コピー元のフォルダが見つかりません(" + package.Path() + "\\missing)"}));
 }

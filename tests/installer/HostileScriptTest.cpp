@@ -30,7 +30,7 @@ std::string Numbered(const char* format, int count)
 
 }  // namespace
 
-TEST(HostileScript, BadSourcesFailTheCopyWithoutAMessage)
+TEST(HostileScript, BadSourcesFailTheCopyNamingTheFolder)
 {
     const std::string sources[] = {
         std::string(100000, 'x'),  // far beyond any path
@@ -53,7 +53,8 @@ TEST(HostileScript, BadSourcesFailTheCopyWithoutAMessage)
         InstallOutcome outcome = job.Run();
         EXPECT_EQ(outcome.result, -1);
         EXPECT_EQ(outcome.status, kCopyFailed);
-        EXPECT_TRUE(outcome.messages.empty());
+        EXPECT_EQ(outcome.messages, std::vector<std::string>{"エラー:コピー元のフォルダが見つかりません(" +
+                                                             package.Path() + "\\" + source + ")"});
         EXPECT_TRUE(FileMissing(target / "App\\_tavrinuninst0644.dat"));
         FString title;
         EXPECT_TRUE(job->GetTitle(title));
