@@ -2,9 +2,11 @@
 // an uninstall record, the uninstaller of what an installation left.
 #include "ui/win32/WinApi.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/Module.h"
+#include "ui/CommandLine.h"
 #include "ui/Program.h"
 #include "ui/win32/Win32UserInterface.h"
 #include "ui/win32/Win32WindowHost.h"
@@ -22,10 +24,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         // name that changes nothing, in a record path it names no file.
         commandLine = tavrin::win32::Cp932(GetCommandLineW());
     }
-    Win32UserInterface userInterface;
-    Win32WindowHost host;
-    SetUserInterface(&userInterface);
-    SetWindowHost(&host);
+    // A silent run makes no window at all, not even the application's
+    // task-bar button: it runs without a window host or message boxes.
+    std::unique_ptr<Win32UserInterface> userInterface;
+    std::unique_ptr<Win32WindowHost> host;
+    if (ParseCommandLine(commandLine.c_str()).mode != RunMode::Silent) {
+        userInterface = std::make_unique<Win32UserInterface>();
+        host = std::make_unique<Win32WindowHost>();
+        SetUserInterface(userInterface.get());
+        SetWindowHost(host.get());
+    }
     int code = RunProgram(commandLine.c_str());
     SetWindowHost(nullptr);
     SetUserInterface(nullptr);
