@@ -193,6 +193,13 @@ int FWinShell::SetUninstallEntry(const char* name, const char* displayName, cons
     return 1;
 }
 
+int FWinShell::OpenUninstallEntry(const char* name, bool allUsers, FWinRegistry& key)
+{
+    FString path;
+    path.Format("%s\\%s", UninstallKey, OrEmpty(name));
+    return key.OpenKey(UninstallRoot(allUsers), path.Text()) ? 1 : 0;
+}
+
 int FWinShell::GetUninstallEntry(const char* name, FString& displayName, FString& command, bool allUsers)
 {
     FString path;

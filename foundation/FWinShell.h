@@ -71,6 +71,8 @@ public:
     void PeekUninstallDisplayName(const char* name, FString& displayName, bool allUsers);
     // Fails for a missing entry and for one with sub-keys.
     int DeleteUninstallEntry(const char* name, bool allUsers);
+    // Opens (or makes) an entry's key into key, to write more of its values.
+    int OpenUninstallEntry(const char* name, bool allUsers, FWinRegistry& key);
 
     // ntFamily becomes 1 on the NT family, else 0; versionText, when given,
     // "major.minor Bildbuild service-pack". On failure 0 and nothing is touched.

@@ -52,6 +52,15 @@ bool GetFileVersion(const char* path, FString& productVersion, FString& fileVers
     return true;
 }
 
+bool GetFileCompanyName(const char* path, FString& name)
+{
+    std::string text;
+    if (path == nullptr || !platform::FileVersionText(path, "CompanyName", text))
+        return false;
+    name.Assign(text.c_str());
+    return true;
+}
+
 bool GetCurrentDir(FString& folder)
 {
     std::string current;

@@ -16,6 +16,8 @@ NewFileCopy CopyNewFile(const char* source, const char* destination);
 // The product and file versions of a file's version resource as "a.b.c.d"
 // (decimal). False, with both targets untouched, when the file has none.
 bool GetFileVersion(const char* path, FString& productVersion, FString& fileVersion);
+// The company name of the file's version resource; false (name untouched) without one.
+bool GetFileCompanyName(const char* path, FString& name);
 
 // The current folder; false (target untouched) when it cannot be fetched or
 // does not fit the 260-byte buffer of the ANSI call.

@@ -9,5 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     platform::posix::BufferBytes bytes(data, size);
     platform::posix::FixedVersion version;
     platform::posix::PeVersionRead(bytes, version);
+    std::u16string text;
+    platform::posix::PeVersionText(bytes, u"CompanyName", text);
     return 0;
 }

@@ -115,6 +115,8 @@ public:
     FListTemp<FString> RecordEntries;
     FListTemp<FString> SharedFiles;
     FListTemp<FString> ControlFiles;
+    // The bytes of the package's files the copy wrote (or will write at the restart).
+    unsigned long long CopiedBytes = 0;
 
 private:
     bool RefuseInstallDir();
@@ -124,6 +126,9 @@ private:
     void ForEachListedFile(const char* keyFormat, const char* targetDir, void (CInstaller::*add)(const char*),
                            const char* refusal);
     void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
+    // The Uninstall entry's values that deployment tools read, beside its name and command.
+    void WriteUninstallEntryValues(const char* entryName, const char* uninstaller, const char* recordPath,
+                                   bool allUsers);
     // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;
     // these sets of upper-cased paths keep that test constant-time.
     std::unordered_set<std::string> sharedSeen;

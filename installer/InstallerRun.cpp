@@ -26,6 +26,7 @@ int CInstaller::Run()
     machineJob.AcquireFor(*this);
     Messages.Clear();
     RecordEntries.Clear();
+    CopiedBytes = 0;
     RestartNeeded = 0;
     ResolveFolders();
 

@@ -68,6 +68,9 @@ bool CInstaller::SaveUninstallInfo()
         displayName.Format("%s(%d)", dispText.Text(), n);
     }
     shell.SetUninstallEntry(entryName.Text(), displayName.Text(), command.Text(), allUsers);
+    LogFormat(Log, "registry: Uninstall\\%s\\DisplayName = %s, UninstallString = %s", entryName.Text(),
+              displayName.Text(), command.Text());
+    WriteUninstallEntryValues(entryName.Text(), uninstaller.Text(), recordPath.Text(), allUsers);
     if (!entryName.IsEqual(name.Text()))
         AddMessage("ご注意：同じソフトを２回以上インストールするとアンインストール項目が複数表示されるようになりますが、"
                    "いずれか１つを削除すると使用できなくなります。");

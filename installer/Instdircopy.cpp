@@ -225,6 +225,8 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
     const SFILEINFO* entry = CopyingEntry();
     if (!copied || replacing || entry == nullptr || entry->isReadOnly)
         ClearReadOnly(destination);
+    if (entry != nullptr)
+        Job->CopiedBytes += entry->size;
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);

@@ -78,7 +78,8 @@ constexpr ScriptKey kFileType[] = {
 };
 constexpr ScriptKey kFileExt[] = {{key::Ext, K::ItemName}, {key::FileTypeName, K::Text}, {key::Mime, K::Text}};
 constexpr ScriptKey kUninstall[] = {
-    {key::Name, K::ItemName}, {key::DispText, K::Text}, {key::MakeLink, K::YesNo}, {key::LinkName, K::ItemName}};
+    {key::Name, K::ItemName},    {key::DispText, K::Text}, {key::MakeLink, K::YesNo},
+    {key::LinkName, K::ItemName}, {key::Version, K::Text},  {key::Publisher, K::Text}};
 constexpr ScriptKey kUninstCommand[] = {
     {key::Command, K::InstalledPath}, {key::Message, K::Text}, {key::Option, K::Text}, {key::Wait, K::YesNo}};
 

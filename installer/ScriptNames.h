@@ -72,6 +72,8 @@ inline constexpr char FileTypeName[] = "FileType";
 inline constexpr char Mime[] = "MIME";
 inline constexpr char MakeLink[] = "MakeLink";
 inline constexpr char LinkName[] = "LinkName";
+inline constexpr char Version[] = "Version";
+inline constexpr char Publisher[] = "Publisher";
 }  // namespace key
 
 // How the installation reads a value.

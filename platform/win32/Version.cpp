@@ -73,4 +73,39 @@ bool FileVersionRead(const char* path, uint32_t& productHigh, uint32_t& productL
     return true;
 }
 
+bool FileVersionText(const char* path, const char* name, std::string& text)
+{
+    const VersionFunctions& api = Functions();
+    if (api.infoSize == nullptr || api.info == nullptr || api.query == nullptr)
+        return false;
+    std::wstring wide, wideName;
+    if (path == nullptr || *path == '\0' || !platform::win32::ToWide(path, wide) || name == nullptr ||
+        !platform::win32::ToWide(name, wideName))
+        return false;
+    DWORD handle = 0;
+    DWORD size = api.infoSize(wide.c_str(), &handle);
+    if (size == 0)
+        return false;
+    std::vector<unsigned char> block(size);
+    if (!api.info(wide.c_str(), 0, size, block.data()))
+        return false;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!api.query(block.data(), L"\\VarFileInfo\\Translation", &value, &length) || value == nullptr ||
+        length < 4)
+        return false;
+    const auto* translation = static_cast<const WORD*>(value);
+    wchar_t table[64];
+    swprintf(table, sizeof table / sizeof table[0], L"\\StringFileInfo\\%04x%04x\\", translation[0],
+             translation[1]);
+    std::wstring query = table + wideName;
+    if (!api.query(block.data(), query.c_str(), &value, &length) || value == nullptr)
+        return false;
+    std::string cp932;
+    if (!win32::FromWide(static_cast<const wchar_t*>(value), cp932))
+        return false;
+    text = cp932;
+    return true;
+}
+
 }  // namespace platform

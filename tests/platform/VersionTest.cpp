@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Version.h"
 #include "tests/fixtures/formats/Fixtures.h"
@@ -84,4 +85,29 @@ TEST(PlatformVersion, JapaneseFileName)
     Version v = kUntouched;
     EXPECT_TRUE(Read(copy, v));
     EXPECT_EQ(v.fileLow, 0x00030004u);
+}
+
+TEST(PlatformVersion, TextsComeFromTheTableOfTheFirstTranslation)
+{
+    struct Case {
+        const char* file;
+        const char* name;
+        bool found;
+        const char* text;
+    } cases[] = {
+        {"company.exe", "CompanyName", true, "株式会社サンプル表"},  // not the English table listed first
+        {"company.exe", "companyname", true, "株式会社サンプル表"},  // names ignore letter case
+        {"company.exe", "ProductName", true, "サンプル"},
+        {"company.exe", "LegalCopyright", false, ""},
+        {"versioned.exe", "ProductVersion", true, "5.6.7.8"},
+        {"versioned.exe", "CompanyName", false, ""},
+        {"languages.exe", "CompanyName", false, ""},  // no string tables at all
+        {"plain.exe", "CompanyName", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.name);
+        std::string text = "untouched";
+        EXPECT_EQ(platform::FileVersionText(formats::Built(c.file).c_str(), c.name, text), c.found);
+        EXPECT_EQ(text, c.found ? c.text : "untouched");
+    }
 }

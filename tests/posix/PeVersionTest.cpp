@@ -29,6 +29,8 @@ Bytes Fixture(const char* name)
 bool Parse(const Bytes& bytes, FixedVersion& out)
 {
     Bytes copy(bytes);  // exactly as long as the file
+    std::u16string text;  // the string tables are walked too
+    platform::posix::PeVersionText(BufferBytes(copy.data(), copy.size()), u"CompanyName", text);
     return PeVersionRead(BufferBytes(copy.data(), copy.size()), out);
 }
 
@@ -76,7 +78,7 @@ TEST(PeVersion, TruncatedFilesFailUntilTheWholeBlockIsThere)
 
 TEST(PeVersion, CorruptedBytesNeverCrash)
 {
-    for (const char* name : {"versioned.exe", "versioned32.exe", "languages.exe", "strings.exe"}) {
+    for (const char* name : {"versioned.exe", "versioned32.exe", "languages.exe", "strings.exe", "company.exe"}) {
         SCOPED_TRACE(name);
         Bytes original = Fixture(name);
         FixedVersion v;

@@ -14,6 +14,7 @@ constexpr uint32_t kSubdirectory = 0x80000000;
 constexpr uint32_t kFixedSignature = 0xFEEF04BD;
 constexpr size_t kFixedSize = 52;       // VS_FIXEDFILEINFO
 constexpr size_t kBlockReadLimit = 4096;  // header, key and fixed part lie well within this
+constexpr size_t kTextReadLimit = 0xFFFF;  // a whole VS_VERSIONINFO block: its length is 16 bits
 
 // When a version resource exists in several languages, the one Windows takes
 // on this machine (as Wine with a Japanese locale shows it); otherwise the first.
@@ -183,7 +184,10 @@ bool FileBytes::Read(uint64_t offset, void* out, size_t count) const
     return std::fread(out, 1, count, file) == count;
 }
 
-bool PeVersionRead(const ByteSource& bytes, FixedVersion& out)
+namespace {
+
+// The VS_VERSIONINFO block of the image's version resource, at most limit bytes of it.
+bool ReadVersionBlock(const ByteSource& bytes, size_t limit, std::vector<unsigned char>& block)
 {
     PeImage image(bytes);
     if (!image.Load())
@@ -197,10 +201,103 @@ bool PeVersionRead(const ByteSource& bytes, FixedVersion& out)
     unsigned char data[16];  // data RVA, size, code page, reserved
     if (!image.ReadRva(uint64_t{image.resourceRva} + entry, data, sizeof data))
         return false;
-    size_t size = U32(data + 4) < kBlockReadLimit ? U32(data + 4) : kBlockReadLimit;
-    std::vector<unsigned char> block(size);
-    return size != 0 && image.ReadRva(U32(data), block.data(), size) &&
-           ReadFixedPart(block.data(), size, out);
+    size_t size = U32(data + 4) < limit ? U32(data + 4) : limit;
+    block.assign(size, 0);
+    return size != 0 && image.ReadRva(U32(data), block.data(), size);
 }
+
+size_t Align4(size_t offset) { return (offset + 3) & ~size_t{3}; }
+
+// One node of a version block: a 6-byte header (length, value length, type
+// 1 for text), a NUL-terminated UTF-16 key, the value at the next 32-bit
+// boundary, then the children, each at a 32-bit boundary. Offsets are into
+// the block; a node must lie within its parent.
+struct VersionNode {
+    std::u16string key;
+    size_t value = 0;
+    size_t valueBytes = 0;
+    size_t children = 0;
+    size_t end = 0;
+};
+
+bool ParseNode(const std::vector<unsigned char>& block, size_t start, size_t limit, VersionNode& node)
+{
+    if (start > limit || limit - start < 6)
+        return false;
+    const unsigned char* base = block.data();
+    const size_t length = U16(base + start);
+    if (length < 6 || length > limit - start)
+        return false;
+    node.end = start + length;
+    const uint16_t valueLength = U16(base + start + 2);
+    const bool text = U16(base + start + 4) == 1;
+    node.key.clear();
+    size_t at = start + 6;
+    for (; at + 2 <= node.end && U16(base + at) != 0; at += 2)
+        node.key.push_back(static_cast<char16_t>(U16(base + at)));
+    if (at + 2 > node.end)
+        return false;
+    node.value = Align4(at + 2);
+    node.valueBytes = text ? size_t{valueLength} * 2 : valueLength;
+    if (node.value > node.end || node.valueBytes > node.end - node.value)
+        return false;
+    node.children = Align4(node.value + node.valueBytes);
+    return true;
+}
+
+// The child of parent whose key equals key (ASCII letters ignoring case, as Windows compares them).
+bool FindChild(const std::vector<unsigned char>& block, const VersionNode& parent, const std::u16string& key,
+               VersionNode& child)
+{
+    auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    for (size_t at = parent.children; at < parent.end; ) {
+        if (!ParseNode(block, at, parent.end, child))
+            return false;
+        bool same = child.key.size() == key.size();
+        for (size_t i = 0; same && i < key.size(); ++i)
+            same = fold(child.key[i]) == fold(key[i]);
+        if (same)
+            return true;
+        at = Align4(child.end);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PeVersionRead(const ByteSource& bytes, FixedVersion& out)
+{
+    std::vector<unsigned char> block;
+    return ReadVersionBlock(bytes, kBlockReadLimit, block) && ReadFixedPart(block.data(), block.size(), out);
+}
+
+bool PeVersionText(const ByteSource& bytes, const std::u16string& name, std::u16string& out)
+{
+    std::vector<unsigned char> block;
+    VersionNode root, varInfo, translation, stringInfo, table, text;
+    if (!ReadVersionBlock(bytes, kTextReadLimit, block) || !ParseNode(block, 0, block.size(), root) ||
+        !FindChild(block, root, u"VarFileInfo", varInfo) || !FindChild(block, varInfo, u"Translation", translation) ||
+        translation.valueBytes < 4)
+        return false;
+    static const char16_t digits[] = u"0123456789abcdef";
+    const unsigned language = U16(block.data() + translation.value);
+    const unsigned codePage = U16(block.data() + translation.value + 2);
+    std::u16string tableKey;
+    for (unsigned part : {language, codePage})
+        for (int shift = 12; shift >= 0; shift -= 4)
+            tableKey.push_back(digits[(part >> shift) & 0xF]);
+    if (!FindChild(block, root, u"StringFileInfo", stringInfo) || !FindChild(block, stringInfo, tableKey, table) ||
+        !FindChild(block, table, name, text))
+        return false;
+    out.clear();
+    for (size_t at = text.value; at + 2 <= text.value + text.valueBytes; at += 2) {
+        const char16_t unit = static_cast<char16_t>(U16(block.data() + at));
+        if (unit == 0)
+            break;
+        out.push_back(unit);
+    }
+    return true;
+}
+
 
 }  // namespace platform::posix

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // The stand-in machine reads version resources from the PE files themselves:
 // DOS header, PE header (PE32 or PE32+), section table, the resource directory's
@@ -44,5 +45,11 @@ private:
 };
 
 bool PeVersionRead(const ByteSource& bytes, FixedVersion& out);
+
+// A text of the version resource's string table for its first translation (the
+// first language and code page VarFileInfo\Translation lists), as VerQueryValue
+// gives "\StringFileInfo\<language><code page>\<name>": UTF-16 code units
+// without the terminator. False when there is no such table or text.
+bool PeVersionText(const ByteSource& bytes, const std::u16string& name, std::u16string& out);
 
 }  // namespace platform::posix
