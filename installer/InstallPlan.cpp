@@ -16,6 +16,7 @@
 #include "installer/PackageSource.h"
 #include "installer/ScriptNames.h"
 #include "installer/TargetFolder.h"
+#include "installer/UninstallEntryValues.h"
 
 // Each part below follows one step of the job (InstallerCopy.cpp,
 // Instdircopy.cpp, InstallerShortcuts.cpp, ...) decision for decision, asking
@@ -93,6 +94,24 @@ private:
         item.detail = name;
         item.value = value;
         item.type = "REG_SZ";
+    }
+    // The entry's values for deployment tools, the main program's version read
+    // from the package's file that the copy installs as it.
+    void EntryValues(const char* step, const std::string& entryKey, const std::string& uninstaller,
+                     const std::string& recordPath)
+    {
+        FString target;
+        JoinName(target, job.InstallDir.Text(), MainProgramName(*job.Script).c_str());
+        std::string source;
+        for (const PlanItem& item : plan.items)
+            if (item.kind == PlanKind::File && FoldedText(item.path.c_str()) == FoldedText(target.Text()))
+                source = item.source;
+        for (const UninstallEntryValue& value : UninstallEntryValues(*job.Script, job.InstallDir.Text(), source,
+                                                                     plan.totalSize, uninstaller, recordPath)) {
+            Registry(step, entryKey, value.name, value.isNumber ? std::to_string(value.number) : value.text);
+            if (value.isNumber)
+                plan.items.back().type = "REG_DWORD";
+        }
     }
     void Stop(const char* step, const char* text)
     {
@@ -506,6 +525,7 @@ void Planner::Uninstall()
                                  entryName;
     Registry(step, entryKey, "DisplayName", displayName);
     Registry(step, entryKey, "UninstallString", "\"" + Text(uninstaller) + "\" " + recordPath);
+    EntryValues(step, entryKey, Text(uninstaller), recordPath);
     plan.entryName = entryName;
     plan.displayName = displayName;
     plan.allUsers = allUsers;

@@ -1,3 +1,5 @@
+#include "installer/UninstallEntryValues.h"
+
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
 #include "foundation/FWinRegistry.h"
@@ -10,36 +12,58 @@
 
 using namespace script;
 
-// The values of the Uninstall entry that deployment tools and the system's
-// list of programs read: version, publisher, place, size, date, the icon and
-// the command that removes the installation without a window.
-
-namespace {
-
-// The package's main program: the AUTORUN program, else the first Start-menu
-// shortcut's target; empty when the script names neither or the path would
-// leave the installation folder.
-void FindMainProgram(FIniFile& script, const char* installDir, FString& program)
+std::string MainProgramName(FIniFile& script)
 {
-    program.Assign("");
     script.SelectSection(section::AutoRun);
-    FString relative(script.ReadString(key::Command, ""));
-    if (relative.Length() == 0) {
-        FString first;
-        first.Format(section::StartMenuN, 0);
-        script.SelectSection(first.Text());
-        if (*script.ReadString(key::Name, "") != '\0')
-            relative.Assign(script.ReadString(key::File, ""));
-    }
-    FString joined, resolved;
-    if (relative.Length() == 0)
-        return;
-    JoinName(joined, installDir, relative.Text());
-    if (ResolveWindowsPath(joined.Text(), resolved) && FileExists(joined.Text()))
-        program.Assign(joined.Text());
+    std::string relative = script.ReadString(key::Command, "");
+    if (!relative.empty())
+        return relative;
+    FString first;
+    first.Format(section::StartMenuN, 0);
+    script.SelectSection(first.Text());
+    if (*script.ReadString(key::Name, "") == '\0')
+        return "";
+    return script.ReadString(key::File, "");
 }
 
-}  // namespace
+std::vector<UninstallEntryValue> UninstallEntryValues(FIniFile& script, const std::string& installDir,
+                                                      const std::string& mainProgram,
+                                                      unsigned long long copiedBytes, const std::string& uninstaller,
+                                                      const std::string& recordPath)
+{
+    std::vector<UninstallEntryValue> values;
+    auto text = [&values](const char* name, const std::string& value) { values.push_back({name, value}); };
+    auto number = [&values](const char* name, std::uint32_t value) { values.push_back({name, "", true, value}); };
+
+    FString productVersion, fileVersion, company;
+    const bool versioned =
+        !mainProgram.empty() && GetFileVersion(mainProgram.c_str(), productVersion, fileVersion);
+    script.SelectSection(section::Uninstall);
+    std::string version = script.ReadString(key::Version, "");
+    std::string publisher = script.ReadString(key::Publisher, "");
+    if (version.empty() && versioned)
+        version = productVersion.Text();
+    if (publisher.empty() && versioned && GetFileCompanyName(mainProgram.c_str(), company))
+        publisher = company.Text();
+    if (!version.empty())
+        text("DisplayVersion", version);
+    if (!publisher.empty())
+        text("Publisher", publisher);
+    text("InstallLocation", installDir);
+    number("EstimatedSize", static_cast<std::uint32_t>((copiedBytes + 1023) / 1024));
+    FDateTime today;
+    today.Now();
+    text("InstallDate", today.FormatDate("%04d%02d%02d"));
+    number("NoModify", 1);
+    number("NoRepair", 1);
+    if (!mainProgram.empty()) {
+        FString program;
+        JoinName(program, installDir.c_str(), MainProgramName(script).c_str());
+        text("DisplayIcon", program.Text());
+    }
+    text("QuietUninstallString", "\"" + uninstaller + "\" /silent " + recordPath);
+    return values;
+}
 
 void CInstaller::WriteUninstallEntryValues(const char* entryName, const char* uninstaller, const char* recordPath,
                                            bool allUsers)
@@ -48,41 +72,21 @@ void CInstaller::WriteUninstallEntryValues(const char* entryName, const char* un
     FWinRegistry key;
     if (!shell.OpenUninstallEntry(entryName, allUsers, key))
         return;
-    auto text = [&](const char* name, const char* value) {
-        if (key.WriteString(name, value))
-            LogFormat(Log, "registry: Uninstall\\%s\\%s = %s", entryName, name, value);
-    };
-    auto number = [&](const char* name, unsigned value) {
-        if (key.WriteInt(name, static_cast<int>(value)))
-            LogFormat(Log, "registry: Uninstall\\%s\\%s = %u (DWORD)", entryName, name, value);
-    };
-    LogFormat(Log, "registry: Uninstall\\%s (%s)", entryName, allUsers ? "HKEY_LOCAL_MACHINE" : "HKEY_CURRENT_USER");
-
-    FString mainProgram, productVersion, fileVersion;
-    FindMainProgram(*Script, InstallDir.Text(), mainProgram);
-    const bool versioned =
-        mainProgram.Length() > 0 && GetFileVersion(mainProgram.Text(), productVersion, fileVersion);
-    Script->SelectSection(section::Uninstall);
-    FString version(Script->ReadString(key::Version, ""));
-    FString publisher(Script->ReadString(key::Publisher, ""));
-    if (version.Length() == 0 && versioned)
-        version.Assign(productVersion.Text());
-    if (publisher.Length() == 0 && versioned)
-        GetFileCompanyName(mainProgram.Text(), publisher);
-    if (version.Length() > 0)
-        text("DisplayVersion", version.Text());
-    if (publisher.Length() > 0)
-        text("Publisher", publisher.Text());
-    text("InstallLocation", InstallDir.Text());
-    number("EstimatedSize", static_cast<unsigned>((CopiedBytes + 1023) / 1024));
-    FDateTime today;
-    today.Now();
-    text("InstallDate", today.FormatDate("%04d%02d%02d"));
-    number("NoModify", 1);
-    number("NoRepair", 1);
-    if (mainProgram.Length() > 0)
-        text("DisplayIcon", mainProgram.Text());
-    FString quiet;
-    quiet.Format("\"%s\" /silent %s", uninstaller, recordPath);
-    text("QuietUninstallString", quiet.Text());
+    // The version comes from the program as installed (a newer one kept counts).
+    const std::string main = MainProgramName(*Script);
+    FString program, resolved;
+    JoinName(program, InstallDir.Text(), main.c_str());
+    const bool present = !main.empty() && ResolveWindowsPath(program.Text(), resolved) && FileExists(program.Text());
+    for (const UninstallEntryValue& value : UninstallEntryValues(*Script, InstallDir.Text(),
+                                                                 present ? program.Text() : "", CopiedBytes,
+                                                                 uninstaller, recordPath)) {
+        if (value.isNumber ? key.WriteInt(value.name, static_cast<int>(value.number))
+                           : key.WriteString(value.name, value.text.c_str())) {
+            if (value.isNumber)
+                LogFormat(Log, "registry: Uninstall\\%s\\%s = %u (DWORD)", entryName, value.name,
+                          static_cast<unsigned>(value.number));
+            else
+                LogFormat(Log, "registry: Uninstall\\%s\\%s = %s", entryName, value.name, value.text.c_str());
+        }
+    }
 }
