@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/CaseFold.h"
 #include "foundation/FIniFile.h"
 #include "foundation/FWinRegistry.h"
 #include "platform/Folders.h"
@@ -281,6 +282,28 @@ int FWinShell::PeekSharedDllCount(const char* path)
         return 0;  // no key, so no counter
     }
     return GetSharedDllCount(path);
+}
+
+void FWinShell::PeekSharedDlls(std::unordered_set<std::string>& counted)
+{
+    platform::RegistryKey key{};
+    if (platform::RegistryKeyOpen(platform::RegistryLocalMachine, SharedDllsKey, &key) !=
+        platform::RegistryError::Success)
+        return;
+    std::string name(32768, '\0');
+    for (std::uint32_t i = 0;; ++i) {
+        std::uint32_t nameSize = static_cast<std::uint32_t>(name.size()), type = 0;
+        std::int32_t value = 0;
+        std::uint32_t valueSize = sizeof value;
+        const long error = platform::RegistryValueEnum(key, i, name.data(), &nameSize, &type, &value, &valueSize);
+        if (error == platform::RegistryError::MoreData)
+            continue;  // not a counter
+        if (error != platform::RegistryError::Success)
+            break;
+        if (value > 0)
+            counted.insert(FoldedText(name.substr(0, nameSize).c_str()));
+    }
+    platform::RegistryKeyClose(key);
 }
 
 int FWinShell::ChangeSharedDllCount(const char* path, bool increment)

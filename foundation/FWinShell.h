@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 #include "foundation/FObject.h"
 #include "foundation/FString.h"
@@ -85,6 +87,9 @@ public:
     // The counter as GetSharedDllCount gives it, but 0 when the SharedDLLs key
     // is missing: creates nothing. Holds the key as GetSharedDllCount does.
     int PeekSharedDllCount(const char* path);
+    // The files whose SharedDLLs counter is above 0, as folded paths
+    // (FoldedText): one walk of the key for a run of files, creating nothing.
+    void PeekSharedDlls(std::unordered_set<std::string>& counted);
     // The new counter, or -1 (key not opened, the change not stored, or
     // decrementing a missing or zero counter, which writes nothing). A counter
     // that reaches 0 is deleted. Read and written in one step, through the

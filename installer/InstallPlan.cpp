@@ -123,8 +123,9 @@ private:
     bool Copy();
     bool InstallDirUsable(const char* step);
     bool CopySection(const char* sectionName, const char* targetDir, bool& failed);
-    bool Walk(const std::string& source, const std::string& target, bool& failed);
-    void PlanFile(const SFILEINFO& entry, const std::string& target, bool& failed);
+    // targetNew: the target folder is not there yet, so neither is any file in it.
+    bool Walk(const std::string& source, const std::string& target, bool targetNew, bool& failed);
+    void PlanFile(const SFILEINFO& entry, const std::string& target, bool targetNew, bool& failed);
     void ListedFiles(const char* keyFormat, const char* targetDir, bool control, const char* refusal);
     void Shortcuts();
     void SectionShortcuts(const char* prefix, const char* folder, bool folderUsable);
@@ -137,11 +138,13 @@ private:
     FWinShell shell;
     std::vector<std::string> controls, shared;
     std::unordered_set<std::string> controlSeen, sharedSeen;
+    std::unordered_set<std::string> counted;  // files the machine counts as shared already
 };
 
 void Planner::Make()
 {
     job.ResolveFolders();
+    shell.PeekSharedDlls(counted);
     Commands("RunPreCommands", section::PreCommandN);
     if (!Copy())
         return;
@@ -228,9 +231,10 @@ bool Planner::CopySection(const char* sectionName, const char* targetDir, bool& 
     }
     if (!DirExists(sourceDir.Text()))
         return false;  // the walk fails before it begins, without a message
-    if (!DirExists(targetDir))
+    const bool targetNew = !DirExists(targetDir);
+    if (targetNew)
         Add(PlanKind::Folder, "CopyFiles", targetDir).outcome = "new";
-    if (!Walk(Text(sourceDir), targetDir, failed))
+    if (!Walk(Text(sourceDir), targetDir, targetNew, failed))
         return false;
     script.SelectSection(sectionName);
     ListedFiles(key::RegN, targetDir, true, "エラー:コントロールの登録に失敗しました(%s)");
@@ -238,7 +242,7 @@ bool Planner::CopySection(const char* sectionName, const char* targetDir, bool& 
     return true;
 }
 
-bool Planner::Walk(const std::string& source, const std::string& target, bool& failed)
+bool Planner::Walk(const std::string& source, const std::string& target, bool targetNew, bool& failed)
 {
     FFileList list;
     list.List(source.c_str(), "*");
@@ -253,7 +257,7 @@ bool Planner::Walk(const std::string& source, const std::string& target, bool& f
             continue;
         }
         if (!entry.isFolder) {
-            PlanFile(entry, to, failed);
+            PlanFile(entry, to, targetNew, failed);
             continue;
         }
         FString resolved;
@@ -265,14 +269,15 @@ bool Planner::Walk(const std::string& source, const std::string& target, bool& f
             continue;
         }
         Record("DIR", to);
-        Add(PlanKind::Folder, "CopyFiles", to).outcome = DirExists(to.c_str()) ? "exists" : "new";
-        if (!Walk(entry.path.Text(), to, failed))
+        const bool folderNew = targetNew || !DirExists(to.c_str());
+        Add(PlanKind::Folder, "CopyFiles", to).outcome = folderNew ? "new" : "exists";
+        if (!Walk(entry.path.Text(), to, folderNew, failed))
             return false;
     }
     return true;
 }
 
-void Planner::PlanFile(const SFILEINFO& entry, const std::string& target, bool& failed)
+void Planner::PlanFile(const SFILEINFO& entry, const std::string& target, bool targetNew, bool& failed)
 {
     const std::size_t length = target.size();
     bool usable = FitsMaxPath(target.c_str());
@@ -292,7 +297,7 @@ void Planner::PlanFile(const SFILEINFO& entry, const std::string& target, bool& 
     item.size = entry.size;
     plan.totalSize += entry.size;
 
-    const bool exists = FileExists(target.c_str());
+    const bool exists = !targetNew && FileExists(target.c_str());
     FString sourceProduct, sourceFile;
     bool sourceVersioned = false;
     if (exists || IsProgramName(entry.name.Text())) {
@@ -314,7 +319,8 @@ void Planner::PlanFile(const SFILEINFO& entry, const std::string& target, bool& 
             item.outcome = notOlder ? "replaced" : "ask-newer";
         }
     }
-    if (shell.PeekSharedDllCount(target.c_str()) > 0 && sharedSeen.insert(FoldedText(target.c_str())).second)
+    const std::string folded = FoldedText(target.c_str());
+    if (counted.count(folded) > 0 && sharedSeen.insert(folded).second)
         shared.push_back(target);
     Record("FILE", target);
 }

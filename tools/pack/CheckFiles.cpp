@@ -42,9 +42,10 @@ public:
     FileCheck(CInstaller& job, const InstallPlan& plan, std::vector<Finding>& findings)
         : job(job), store(*job.Script), plan(plan), findings(findings)
     {
+        installed.reserve(plan.items.size());
         for (const PlanItem& item : plan.items)
             if (item.kind == PlanKind::File)
-                installed.emplace(FoldedText(item.path.c_str()), item.source);
+                installed.emplace(FoldedText(item.path.c_str()), &item.source);
     }
 
     void Run()
@@ -88,7 +89,7 @@ private:
     FIniFile& store;
     const InstallPlan& plan;
     std::vector<Finding>& findings;
-    std::unordered_map<std::string, std::string> installed;  // folded target -> source
+    std::unordered_map<std::string, const std::string*> installed;  // folded target -> source
     std::vector<std::pair<std::string, int>> sources;         // source and target folders, line of their Source
 };
 
@@ -161,9 +162,9 @@ void FileCheck::ListedFiles(const char* sectionName, const char* keyFormat, cons
         if (found == installed.end()) {
             Add(line, true, "files-not-installed",
                 keyName + "=" + Utf8(value) + ": " + Utf8(path.Text()) + " is not a file the installation holds");
-        } else if (control && !ExportsRegistration(found->second.c_str())) {
+        } else if (control && !ExportsRegistration(found->second->c_str())) {
             Add(line, true, "files-not-control",
-                keyName + "=" + Utf8(value) + ": " + Utf8(found->second) +
+                keyName + "=" + Utf8(value) + ": " + Utf8(*found->second) +
                     " is not a PE file with a DllRegisterServer entry, so its registration fails");
         }
     }
