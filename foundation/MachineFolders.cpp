@@ -63,6 +63,10 @@ bool MachineFolders::LinkOnTheWay(const ParsedPath& path, bool withLast) const
     // What is trusted: the root (a network path's server and share), and the
     // deepest of the machine's own folders that holds the path.
     const std::size_t last = path.Components().size() - (withLast || path.Components().empty() ? 0 : 1);
+    // A folder seen to be no link was reached by a walk that looked at every
+    // folder above it too.
+    if (last > 0 && linkFree.count(path.PrefixKey(last)) != 0)
+        return false;
     std::size_t trusted = 0;
     for (std::size_t i = 1; i <= last; ++i) {
         if (std::find(folders.begin(), folders.end(), path.PrefixKey(i)) != folders.end())

@@ -181,35 +181,31 @@ bool CUninstaller::ResumeFromWorkingCopy(const char* path)
 void CUninstaller::FindRecordEntries()
 {
     recordEntries.clear();
-    FString record;
-    if (!ResolveListedPath(RecordPath.Text(), record))
-        return;
-    FString file;
-    for (const std::string& entry : EntriesNewestFirst(*Record, "FILE")) {
-        if (ResolveListedPath(entry.c_str(), file) && SamePath(file.Text(), record.Text()))
+    listedFiles.clear();
+    listedRecord = ParsedPath();
+    const ParsedPath record(RecordPath.Text());
+    for (std::string& entry : EntriesNewestFirst(*Record, "FILE")) {
+        ParsedPath path(entry.c_str());
+        const bool isRecord = record.Resolves() && path.Resolves() && path.Key() == record.Key();
+        if (isRecord)
             recordEntries.push_back(entry);
+        listedFiles.push_back({std::move(entry), std::move(path), isRecord});
     }
-    resolvedRecord.clear();
     if (!recordEntries.empty())
-        resolvedRecord = record.Text();
+        listedRecord = record;
 }
 
-bool CUninstaller::IsRecordEntry(const std::string& entry) const
+bool CUninstaller::HoldsRecord(const ParsedPath& folder) const
 {
-    return std::find(recordEntries.begin(), recordEntries.end(), entry) != recordEntries.end();
-}
-
-bool CUninstaller::HoldsRecord(const char* folder) const
-{
-    FString resolved;
-    return !resolvedRecord.empty() && ResolveListedPath(folder, resolved) &&
-           FolderHolds(resolved.Text(), resolvedRecord.c_str());
+    return listedRecord.Resolves() && folder.Resolves() && folder.Holds(listedRecord);
 }
 
 void CUninstaller::RemoveRecord(const MachineFolders& machine)
 {
-    for (const std::string& entry : recordEntries)
-        RemoveListedFile(entry.c_str(), machine);
+    for (const ListedFile& file : listedFiles) {
+        if (file.isRecord)
+            RemoveListedFile(file.entry.c_str(), file.path, machine);
+    }
 }
 
 void CUninstaller::RemoveAssociations()
@@ -236,9 +232,9 @@ void CUninstaller::RemoveAssociations()
 
 void CUninstaller::RemoveFiles(const MachineFolders& machine)
 {
-    for (const std::string& file : EntriesNewestFirst(*Record, "FILE")) {
-        if (!IsRecordEntry(file))
-            RemoveListedFile(file.c_str(), machine);
+    for (const ListedFile& file : listedFiles) {
+        if (!file.isRecord)
+            RemoveListedFile(file.entry.c_str(), file.path, machine);
     }
     // The installation raised the counter of every SHARE file, also of one it
     // found in place and did not copy, which FILE then does not list (a second
@@ -247,7 +243,10 @@ void CUninstaller::RemoveFiles(const MachineFolders& machine)
     LoadLookupLists();
     for (auto file = sharedFiles.rbegin(); file != sharedFiles.rend(); ++file) {
         const char* path = file->c_str();
-        if (!sharedOutcome.emplace(FoldedText(path), false).second || machine.IsUninstallerProgram(path))
+        if (!sharedOutcome.emplace(FoldedText(path), false).second)
+            continue;
+        const ParsedPath parsed(path);
+        if (machine.IsUninstallerProgram(parsed))
             continue;
         FWinShell shell;
         int left = shell.ChangeSharedDllCount(path, false);
@@ -256,17 +255,17 @@ void CUninstaller::RemoveFiles(const MachineFolders& machine)
         if (left > 0)
             KeepSharedFile(path);
         else if (left == 0)  // without a counter the file is not known to be the package's
-            DeleteListedFile(path, machine);
+            DeleteListedFile(path, parsed, machine);
         else if (CounterLeft(path))
             sharedOutcome[FoldedText(path)] = true;
     }
 }
 
-void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& machine)
+void CUninstaller::RemoveListedFile(const char* path, const ParsedPath& parsed, const MachineFolders& machine)
 {
     // The uninstaller program serves every installation; a record never lists
     // it, a hand-edited one must not remove it.
-    if (machine.IsUninstallerProgram(path)) {
+    if (machine.IsUninstallerProgram(parsed)) {
         LogFormat(Log, "skipped: %s (the uninstaller all installations share)", path);
         KeepSharedFile(path);
         return;
@@ -290,7 +289,7 @@ void CUninstaller::RemoveListedFile(const char* path, const MachineFolders& mach
         if (counted.first->second)
             return;
     }
-    DeleteListedFile(path, machine);
+    DeleteListedFile(path, parsed, machine);
 }
 
 void CUninstaller::ReportLeft(const char* message)
@@ -320,14 +319,13 @@ void CUninstaller::KeepSharedFile(const char* path)
     AddMessage(message.Text());
 }
 
-void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& machine)
+void CUninstaller::DeleteListedFile(const char* path, const ParsedPath& parsed, const MachineFolders& machine)
 {
     FWinShell shell;
     FString message;
     // The file is judged and removed as the system resolves its path; the
     // messages name it as the record does.
-    FString resolved;
-    if (!ResolveListedPath(path, resolved) || !IsRemovableFilePath(path, machine)) {
+    if (!IsRemovableFilePath(parsed, machine)) {
         // A relative path, a component of only dots and blanks, or a path
         // that passes through a link planted after the installation, is never
         // followed.
@@ -336,7 +334,8 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
         AddMessage(message.Text());  // never removable: the record need not stay for it
         return;
     }
-    const char* file = resolved.Text();
+    const std::string resolved = parsed.Resolved();
+    const char* file = resolved.c_str();
     if (IsControlFile(path)) {
         if (shell.RegisterServer(file, true)) {
             LogFormat(Log, "unregistered control: %s", path);
@@ -366,16 +365,18 @@ void CUninstaller::DeleteListedFile(const char* path, const MachineFolders& mach
 
 void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machine)
 {
-    FString message, resolved;
+    FString message;
     for (const std::string& folder : EntriesNewestFirst(*Record, "DIR")) {
-        if (HoldsRecord(folder.c_str()) != holdingRecord)
+        const ParsedPath parsed(folder.c_str());
+        if (HoldsRecord(parsed) != holdingRecord)
             continue;
         const char* path = folder.c_str();
-        bool resolves = ResolveListedPath(path, resolved);
-        const char* target = resolved.Text();
+        const bool resolves = parsed.Resolves();
+        const std::string resolved = parsed.Resolved();
+        const char* target = resolved.c_str();
         // An empty group name records the programs folder itself: the group
         // is no folder of its own, and nothing is left to report.
-        if (resolves && machine.IsProgramsFolder(target)) {
+        if (resolves && machine.IsProgramsFolder(parsed)) {
             LogFormat(Log, "skipped: %s (the programs folder itself)", path);
             continue;
         }
@@ -383,8 +384,8 @@ void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machi
         // folders are never walked: their empty sub-folders belong to other
         // software. Nor is a folder reached through a link, or one whose path
         // the system would read as another.
-        bool walk = resolves && !machine.Contains(target) && !machine.Encloses(target) &&
-                    IsRemovableFolderPath(path, machine);
+        bool walk = resolves && !machine.Contains(parsed) && !machine.Encloses(parsed) &&
+                    IsRemovableFolderPath(parsed, machine);
         if (walk) {
             EmptyFolderRemover remover;
             if (remover.DeleteTree(target, true, true, false)) {
@@ -398,7 +399,7 @@ void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machi
                 reason = "not empty";
             else if (!resolves)
                 reason = "its path does not resolve";
-            else if (machine.Contains(target) || machine.Encloses(target))
+            else if (machine.Contains(parsed) || machine.Encloses(parsed))
                 reason = "a folder of the machine";
             LogFormat(Log, "kept folder: %s (%s)", path, reason);
             message.Format("エラー:フォルダが削除できませんでした(%s)", path);

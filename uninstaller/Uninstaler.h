@@ -9,6 +9,7 @@
 #include "foundation/FJob.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
+#include "foundation/ParsedPath.h"
 
 class MachineFolders;
 
@@ -41,17 +42,17 @@ private:
     bool RunPackageProgram();
     void RemoveAssociations();
     void RemoveFiles(const MachineFolders& machine);
-    void RemoveListedFile(const char* path, const MachineFolders& machine);
+    // path as the record lists it, parsed once.
+    void RemoveListedFile(const char* path, const ParsedPath& parsed, const MachineFolders& machine);
     void KeepSharedFile(const char* path);
     // Unregisters a control, then deletes the file or schedules its deletion.
-    void DeleteListedFile(const char* path, const MachineFolders& machine);
+    void DeleteListedFile(const char* path, const ParsedPath& parsed, const MachineFolders& machine);
     // The folders of the record's DIR list that hold the record, or the others.
     void RemoveFolders(bool holdingRecord, const MachineFolders& machine);
     void RemoveUninstallEntry();
     // The FILE entries that name the record itself; only they remove it.
     void FindRecordEntries();
-    bool IsRecordEntry(const std::string& entry) const;
-    bool HoldsRecord(const char* folder) const;
+    bool HoldsRecord(const ParsedPath& folder) const;
     void RemoveRecord(const MachineFolders& machine);
     // Retry of a failed deletion of a key below HKEY_CLASSES_ROOT that is
     // already gone.
@@ -72,8 +73,16 @@ private:
     std::vector<std::string> sharedFiles;
     std::unordered_set<std::string> sharedList;
     std::unordered_set<std::string> controlList;
-    // The record's FILE entries that name the record, and the record's
-    // resolved path when there are any.
+    // The record's FILE entries newest first, each parsed once for the run,
+    // and whether it names the record itself.
+    struct ListedFile {
+        std::string entry;
+        ParsedPath path;
+        bool isRecord = false;
+    };
+    std::vector<ListedFile> listedFiles;
+    // The FILE entries that name the record, and the record's path when there
+    // are any.
     std::vector<std::string> recordEntries;
-    std::string resolvedRecord;
+    ParsedPath listedRecord;
 };
