@@ -30,8 +30,7 @@ MachineFolders::MachineFolders()
 
 bool MachineFolders::Contains(const ParsedPath& path) const
 {
-    // A network path without its share is no folder of its own either.
-    if (path.IsRoot() || (path.GetKind() == ParsedPath::Kind::Network && path.Components().empty()))
+    if (path.IsRoot())
         return true;
     return std::find(folders.begin(), folders.end(), path.Key()) != folders.end();
 }

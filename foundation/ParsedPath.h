@@ -44,7 +44,8 @@ public:
     Kind GetKind() const { return kind; }
     // A drive or network path: one that names the same place from any current folder.
     bool IsFull() const { return kind == Kind::Drive || kind == Kind::Network; }
-    // A drive's root ("C:", "C:\") or a network share without a folder below it.
+    // A drive's root ("C:", "C:\") or a network share without a folder below
+    // it (also a server without its share, which resolves to nothing).
     bool IsRoot() const { return IsFull() && components.empty(); }
 
     // "C:", "\\server\share" (server and share as written), "\" or nothing.

@@ -261,7 +261,7 @@ bool Planner::Walk(const std::string& source, const std::string& target, bool ta
             continue;
         }
         FString resolved;
-        if (!FitsMaxPath(to.c_str()) || !ResolveWindowsPath(to.c_str(), resolved) || IsLink(resolved.Text())) {
+        if (!FitsMaxPath(to.c_str()) || !ResolveJoinedPath(to.c_str(), resolved) || IsLink(resolved.Text())) {
             FString message;
             message.Format("エラー:ディスクが一杯か書込禁止になっています(%s)", to.c_str());
             Refuse("CopyFiles", to, Text(message));
@@ -283,7 +283,7 @@ void Planner::PlanFile(const SFILEINFO& entry, const std::string& target, bool t
     bool usable = FitsMaxPath(target.c_str());
     if (usable && length > 0 && (target[length - 1] == '.' || target[length - 1] == ' ')) {
         FString resolved;
-        usable = ResolveWindowsPath(target.c_str(), resolved);
+        usable = ResolveJoinedPath(target.c_str(), resolved);
     }
     if (!usable) {
         FString message;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "foundation/FString.h"
+#include "foundation/ParsedPath.h"
 
-// Windows' path limit (MAX_PATH, terminator included). A path the engine builds
-// that does not fit is an error of the step that built it, never a path cut short.
-inline constexpr std::size_t kMaxPath = 260;
-
+// A path the engine builds that does not fit Windows' limit (kMaxPath, in
+// bytes here, which is stricter than characters) is an error of the step that
+// built it, never a path cut short.
 inline bool FitsMaxPath(const char* path)
 {
     return std::strlen(path) < kMaxPath;

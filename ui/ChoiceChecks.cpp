@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "foundation/Cp932.h"
-#include "foundation/FString.h"
 #include "foundation/MachineFolders.h"
 #include "foundation/ParsedPath.h"
-#include "foundation/WindowsPath.h"
 
 namespace {
 
@@ -50,8 +48,8 @@ bool IsGroupNameAcceptable(const char* group)
 {
     if (*group == '\0')
         return true;
-    if (group[0] == '\\' || group[0] == '/' || !HoldsOnlyPathCharacters(group, nullptr))
+    const ParsedPath path(group);
+    if (path.GetKind() != ParsedPath::Kind::Relative || !HoldsOnlyPathCharacters(group, nullptr))
         return false;
-    FString resolved;
-    return ResolveWindowsPath(group, resolved);
+    return path.Resolves() && !path.HasDoubledSeparator();
 }
