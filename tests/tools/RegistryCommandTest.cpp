@@ -92,4 +92,17 @@ TEST_F(MachineRegistryCommand, UninstallEntriesAreListedAndRun)
 
     EXPECT_EQ(3, RunMachine({"uninstall-run", Utf8("hkcu\\共有")}).exitCode);
     EXPECT_EQ("user", ran());
+
+    // --quiet runs the QuietUninstallString instead, before or after the name.
+    SetString(platform::RegistryCurrentUser, uninstall + "Mine", "QuietUninstallString",
+              "\"" + program + "\" /silent mine");
+    using Args = std::vector<std::string>;
+    for (const Args& args : {Args{"uninstall-run", "--quiet", "mine"}, Args{"uninstall-run", "mine", "--quiet"}}) {
+        CommandResult quiet = RunMachine(args);
+        EXPECT_EQ(3, quiet.exitCode) << quiet.err;
+        EXPECT_EQ("/silent", ran());
+    }
+    CommandResult none = RunMachine({"uninstall-run", "--quiet", Utf8("hklm\\共有")});
+    EXPECT_EQ(1, none.exitCode);
+    EXPECT_NE(std::string::npos, none.err.find("no QuietUninstallString")) << none.err;
 }

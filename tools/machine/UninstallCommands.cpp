@@ -26,6 +26,7 @@ struct Entry {
     std::string name;
     std::string displayName;
     std::string uninstallString;
+    std::string quietUninstallString;
 };
 
 // A string value's text, without its terminator; empty when missing.
@@ -56,6 +57,7 @@ bool ReadEntry(const Scope& scope, const std::string& name, Entry& entry)
     entry.name = name;
     entry.displayName = StringValue(key, "DisplayName");
     entry.uninstallString = StringValue(key, "UninstallString");
+    entry.quietUninstallString = StringValue(key, "QuietUninstallString");
     platform::RegistryKeyClose(key);
     return true;
 }
@@ -108,13 +110,22 @@ int UninstallListCommand(const Arguments& args)
     return 0;
 }
 
-// Runs the UninstallString of one entry through the machine's process start,
-// waits for it and ends with its exit code. An entry in both scopes must be
-// named with its scope.
-int UninstallRunCommand(const Arguments& args)
+// Runs the UninstallString of one entry (with --quiet its QuietUninstallString,
+// as deployment tools do) through the machine's process start, waits for it
+// and ends with its exit code. An entry in both scopes must be named with its
+// scope.
+int UninstallRunCommand(const Arguments& given)
 {
+    Arguments args;
+    bool quiet = false;
+    for (const std::string& arg : given) {
+        if (arg == "--quiet")
+            quiet = true;
+        else
+            args.push_back(arg);
+    }
     if (args.size() != 1 || args[0].empty())
-        return UsageError("uninstall-run takes one entry NAME");
+        return UsageError("uninstall-run takes one entry NAME and optionally --quiet");
     // Split in UTF-8, where no byte of a Japanese character reads as a backslash.
     std::string typed = args[0];
     const Scope* only = nullptr;
@@ -144,14 +155,16 @@ int UninstallRunCommand(const Arguments& args)
     if (found.size() > 1)
         return Fail("both HKLM and HKCU have the entry; name one: HKLM\\" + args[0] + " or HKCU\\" + args[0]);
     const Entry& entry = found.front();
-    if (entry.uninstallString.empty())
-        return Fail(std::string("the entry has no UninstallString: ") + entry.scope->name + "\\" + args[0]);
+    const char* valueName = quiet ? "QuietUninstallString" : "UninstallString";
+    const std::string& command = quiet ? entry.quietUninstallString : entry.uninstallString;
+    if (command.empty())
+        return Fail(std::string("the entry has no ") + valueName + ": " + entry.scope->name + "\\" + args[0]);
 
     std::uint32_t exitCode = 0;
-    if (!platform::ProcessRun(entry.uninstallString.c_str(), true, 1, exitCode))
-        return Fail("cannot start " + ForTerminal(entry.uninstallString));
+    if (!platform::ProcessRun(command.c_str(), true, 1, exitCode))
+        return Fail("cannot start " + ForTerminal(command));
     if (exitCode != 0)
-        Warn(ForTerminal(entry.uninstallString) + " ended with exit code " + std::to_string(exitCode));
+        Warn(ForTerminal(command) + " ended with exit code " + std::to_string(exitCode));
     return static_cast<int>(exitCode & 0xFF);
 }
 
