@@ -126,8 +126,13 @@ bool CreatePath(const char* path)
     for (const ParsedPath::Component& component : parsed.Components()) {
         prefix += '\\';
         prefix += component.written;
-        if (!platform::FolderCreate(prefix.c_str()) && !DirExists(prefix.c_str()))
+        if (platform::FolderCreate(prefix.c_str()))
+            continue;
+        const std::uint32_t why = platform::LastError();  // kept for the caller's message
+        if (!DirExists(prefix.c_str())) {
+            platform::LastErrorSet(why);
             return false;
+        }
     }
     return true;
 }

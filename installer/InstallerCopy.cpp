@@ -1,4 +1,5 @@
 #include "foundation/FCtsLocker.h"
+#include "foundation/FailureCause.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
@@ -46,8 +47,12 @@ bool CInstaller::CopyFiles()
 
     FString self, uninstaller;
     JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
-    if (!GetModuleFile(self) || !CopyFileTo(self.Text(), uninstaller.Text(), true))
+    if (!GetModuleFile(self) || !CopyFileTo(self.Text(), uninstaller.Text(), true)) {
+        FString message;
+        message.Format("エラー:アンインストーラーのコピーに失敗しました。%s(%s)", FailureCause(), uninstaller.Text());
+        AddMessage(message.Text());
         return false;
+    }
     ClearReadOnly(uninstaller.Text());
     LogFormat(Log, "copied: %s (the uninstaller)", uninstaller.Text());
     return copied && !failed;
@@ -98,7 +103,17 @@ bool CInstaller::CopySection(const char* section, const char* targetDir)
         AddMessage(message.Text());
         return false;
     }
+    ActiveCopier->EnteredFolder.Assign("");
     bool walked = ActiveCopier->CopyTree(sourceDir.Text(), targetDir, true) != 0;
+    // A walk that stops without a line of its own stopped where a folder could
+    // not be made (a read-only or full disk): the folder entered last, or the
+    // target itself. The cause is still the system's last error.
+    if (!walked && ActiveCopier->Messages.Count() == 0) {
+        const char* folder = ActiveCopier->EnteredFolder.Length() > 0 ? ActiveCopier->EnteredFolder.Text() : targetDir;
+        FString message;
+        message.Format("エラー:フォルダが作成できませんでした。%s(%s)", FailureCause(), folder);
+        AddMessage(message.Text());
+    }
     for (int i = 0; i < ActiveCopier->Messages.Count(); ++i)
         AddMessage(ActiveCopier->Messages.GetAt(i)->Text());
     // Handed over: a later section whose walk fails before it begins (and so

@@ -93,6 +93,7 @@ int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
         return 0;
     }
     Job->AddRecordEntry("DIR", destination);
+    EnteredFolder.Assign(destination);
     return 1;
 }
 

@@ -33,6 +33,9 @@ public:
     int SameNameAnswer = 0;
     int RestartNeeded = 0;
     int CopyFailed = 0;
+    // The destination of the folder the walk entered last; a walk that stops
+    // without a message line stopped where it could not make this folder.
+    FString EnteredFolder;
 
 private:
     // Asks a copy question unless its answer holds for all files; yesAnswer

@@ -71,9 +71,14 @@ int CUninstaller::Run()
         delete Record;
         Record = new FIniFile(workingCopy.Text());
         listsLoaded = false;
-        if (Record->LastLoad() == FIniFile::LoadOutcome::TooLarge) {
-            message.Format("エラー:アンインストール情報ファイルが大きすぎます。%dMBまでのファイルが読み込めます(%s)",
-                           static_cast<int>(FFile::MaxTextBytes / (1024 * 1024)), RecordPath.Text());
+        // A copy that cannot be read back would be an empty record: nothing
+        // would be removed but the job would report the entry it could not find.
+        if (Record->LastLoad() != FIniFile::LoadOutcome::Read) {
+            if (Record->LastLoad() == FIniFile::LoadOutcome::TooLarge)
+                message.Format("エラー:アンインストール情報ファイルが大きすぎます。%dMBまでのファイルが読み込めます(%s)",
+                               static_cast<int>(FFile::MaxTextBytes / (1024 * 1024)), RecordPath.Text());
+            else
+                message.Format("エラー:アンインストール情報ファイルが読み込めませんでした(%s)", workingCopy.Text());
             AddMessage(message.Text());
             delete Record;
             Record = nullptr;

@@ -72,7 +72,7 @@ bool FolderCreate(const char* path)
     if (win.parts.empty())
         return Failed("FolderCreate", path, WindowsError::AlreadyExists);  // a drive root always exists
     std::string host = ToHostPath(win);
-    if (mkdir(host.c_str(), 0777) != 0) {
+    if (FaultInjected(HostCall::MakeFolder) || mkdir(host.c_str(), 0777) != 0) {
         const int error = errno;
         return Failed("FolderCreate", path,
                       error == EEXIST ? WindowsError::AlreadyExists

@@ -24,7 +24,7 @@ struct Plan {
 std::mutex plansLock;
 Plan plans[HostCallKinds];
 
-const char* const kKindNames[HostCallKinds] = {"open", "write", "copy", "rename", "close", "step"};
+const char* const kKindNames[HostCallKinds] = {"open", "write", "copy", "rename", "close", "step", "mkdir"};
 
 struct ErrorName {
     const char* name;

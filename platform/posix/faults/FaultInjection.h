@@ -16,15 +16,16 @@ enum class HostCall {
     Rename,      // rename(2) of FileReplace
     Close,       // close(2) of a written file, checked once it is closed
     SqliteStep,  // a registry statement step or executed statement (BEGIN, COMMIT, ...)
+    MakeFolder,  // mkdir(2) of FolderCreate (EROFS: a read-only target)
 };
-constexpr int HostCallKinds = 6;
+constexpr int HostCallKinds = 7;
 
 // Makes the nth call of kind from now on fail with error (an errno value;
 // 1 is the next call), and only that call. A later plan for the same kind
 // replaces the earlier one. The environment variable TAVRIN_FAIL_HOST_CALL,
 // read at start, plans one failure the same way: "kind:nth:error", for
 // instance "write:1:ENOSPC" (kinds open, write, copy, rename, close, step;
-// the error by name or number).
+// the error by name or number; mkdir for MakeFolder).
 void FailHostCall(HostCall kind, int nth, int error);
 // Drops every planned failure and resets the counts.
 void ClearHostCallFaults();
