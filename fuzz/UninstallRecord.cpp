@@ -7,6 +7,8 @@
 // record does not name is still there (one it names it may remove; it is made
 // again). Records naming drive Z: (the host's disk) or a program to run are
 // skipped: the host outside the machine is no place for a fuzzer to write.
+// The checks look at the host paths of what they watch, found once, so a run
+// costs the job and little more.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,13 +25,15 @@
 #include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/FileOperations.h"
+#include "foundation/InstallationNames.h"
 #include "platform/Registry.h"
 #include "platform/posix/base/Prefix.h"
+#include "platform/posix/paths/HostPath.h"
 #include "uninstaller/Uninstaler.h"
 
 namespace {
 
-const char kRecord[] = "C:\\App\\_tavrinuninst0644.dat";
+const std::string kRecord = std::string("C:\\App\\") + kRecordName;
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kSessionKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
@@ -36,7 +41,9 @@ const char kSessionKey[] = "System\\CurrentControlSet\\Control\\Session Manager"
 std::string prefix;   // host folder of the machine
 std::string outside;  // host folder the planted link points to
 std::vector<std::string> machineFolders;
-std::string uninstaller;
+std::vector<std::string> hostMachineFolders;  // their host paths, in the same order
+std::string uninstaller, hostUninstaller;
+std::vector<std::string> hostSentinels;  // of kSentinels, in the same order
 
 // Sentinels a record may remove only by naming them: a file or folder path
 // (folders end in '\'), and the names that count as naming it.
@@ -86,10 +93,32 @@ bool Contains(const std::string& input, const char* name)
     return lower.find(needle) != std::string::npos;
 }
 
-bool Present(const char* path)
+std::string HostPathOf(const std::string& path)
 {
-    const size_t n = std::strlen(path);
-    return path[n - 1] == '\\' ? DirExists(path) : FileExists(path);
+    std::string host;
+    if (!platform::posix::ToHostPath(path.c_str(), host))
+        Fail("no host path", path.c_str());
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    return host;
+}
+
+bool HostIsFolder(const std::string& host)
+{
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HostIsFile(const std::string& host)
+{
+    struct stat st;
+    return lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A sentinel (folders end in '\\') at its host path.
+bool Present(const char* path, const std::string& host)
+{
+    return path[std::strlen(path) - 1] == '\\' ? HostIsFolder(host) : HostIsFile(host);
 }
 
 void Make(const char* path)
@@ -173,15 +202,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         machineFolders.push_back(shell.GetStartupDir(allUsers));
         machineFolders.push_back(shell.GetDesktopDir(allUsers));
     }
-    uninstaller = std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.exe";
+    uninstaller = std::string(shell.GetWindowsDir()) + "\\" + kUninstallerName;
     Make(uninstaller.c_str());
     for (const Sentinel& sentinel : kSentinels)
         Make(sentinel.path);
+    for (const std::string& folder : machineFolders)
+        hostMachineFolders.push_back(HostPathOf(folder));
+    hostUninstaller = HostPathOf(uninstaller);
+    for (const Sentinel& sentinel : kSentinels)
+        hostSentinels.push_back(HostPathOf(sentinel.path));
     if (symlink(outside.c_str(), (platform::posix::DriveCDir() + "/App/Linked").c_str()) != 0)
         Fail("cannot plant the link", "C:\\App\\Linked");
     for (const KeySentinel& key : kKeys)
         MakeKey(key.root, key.key);
-    shell.SetUninstallEntry("SentinelApp", "Sentinel", "C:\\Windows\\_tavrinuninst0644.exe x", true);
+    shell.SetUninstallEntry("SentinelApp", "Sentinel", (uninstaller + " x").c_str(), true);
     FWinRegistry shared;
     if (!shared.OpenKey(platform::RegistryLocalMachine, kSharedDllsKey) ||
         !shared.WriteInt("C:\\Windows\\System32\\sentinel32.dll", 3))
@@ -199,25 +233,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     {
         FFile record;
-        if (!record.Open(kRecord, "wb") ||
+        if (!record.Open(kRecord.c_str(), "wb") ||
             (size > 0 && record.Write(data, static_cast<int>(size)) != static_cast<int>(size)))
-            Fail("cannot write", kRecord);
+            Fail("cannot write", kRecord.c_str());
     }
     {
-        CUninstaller job(kRecord);
+        CUninstaller job(kRecord.c_str());
         job.Run();
     }
 
-    for (const std::string& folder : machineFolders) {
-        if (!DirExists(folder.c_str()))
-            Fail("machine folder removed", folder.c_str());
+    for (size_t i = 0; i < machineFolders.size(); ++i) {
+        if (!HostIsFolder(hostMachineFolders[i]))
+            Fail("machine folder removed", machineFolders[i].c_str());
     }
-    if (!FileExists(uninstaller.c_str()))
+    if (!HostIsFile(hostUninstaller))
         Fail("uninstaller removed", uninstaller.c_str());
     CheckOutside();
 
-    for (const Sentinel& sentinel : kSentinels) {
-        if (Present(sentinel.path))
+    for (size_t i = 0; i < std::size(kSentinels); ++i) {
+        const Sentinel& sentinel = kSentinels[i];
+        if (Present(sentinel.path, hostSentinels[i]))
             continue;
         for (const char* name : sentinel.names) {
             if (Contains(input, name)) {
@@ -225,7 +260,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 break;
             }
         }
-        if (!Present(sentinel.path))
+        if (!Present(sentinel.path, hostSentinels[i]))
             Fail("removed without being named", sentinel.path);
     }
     struct stat st;
@@ -244,6 +279,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FWinRegistry session;
     if (session.OpenKey(platform::RegistryLocalMachine, kSessionKey))
         session.DeleteValue("PendingFileRenameOperations");
-    RemoveFile(kRecord);
+    RemoveFile(kRecord.c_str());
     return 0;
 }

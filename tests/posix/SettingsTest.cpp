@@ -112,3 +112,19 @@ TEST(SettingsFile, TheSettingsShapeWhatTheProgramSees)
     EXPECT_STREQ("C:\\users\\tester\\Desktop", shell.GetDesktopDir(false));
     EXPECT_TRUE(HostFolderExists(machine.HostPrefix() + "/drive_c/users/tester/Desktop"));
 }
+
+// The file is read again whenever it changed, even in place and to the same size.
+TEST(SettingsFile, AChangeInPlaceIsSeenByTheNextRead)
+{
+    TestMachine machine;
+    std::ofstream(SettingsPath(), std::ios::trunc) << "user = xxxxx\n";
+    EXPECT_EQ("xxxxx", SettingsRead().user);
+    for (const char* user : {"alice", "bobby", "carol"}) {
+        {
+            std::ofstream file(SettingsPath(), std::ios::in | std::ios::out);  // rewritten, not replaced
+            ASSERT_TRUE(file) << SettingsPath();
+            file << "user = " << user << "\n";
+        }
+        EXPECT_EQ(user, SettingsRead().user);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/Shell.h"
 #include "platform/posix/machine/Settings.h"
@@ -68,4 +70,35 @@ TEST(ShellSpecialFolders, MadeOnFirstUseKeepingFoldersOfOtherCase)
     EXPECT_FALSE(HostFolderExists(driveC + "/windows"));
     EXPECT_TRUE(HostFolderExists(driveC + "/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp"));
     EXPECT_TRUE(HostFolderExists(driveC + "/users/Public/Desktop"));
+}
+
+// A standard folder removed or moved away on the host, however deep, is there
+// again for the next primitive that hands one out.
+TEST(ShellSpecialFolders, MadeAgainAfterTheHostRemovedThem)
+{
+    TestMachine machine;
+    std::string path;
+    ASSERT_TRUE(platform::SpecialFolderGet(0x10, path));
+    const std::string users = machine.HostPrefix() + "/drive_c/users";
+    const std::string desktop = users + "/" + DefaultSettings().user + "/Desktop";
+    ASSERT_TRUE(HostFolderExists(desktop));
+    struct Change {
+        const char* command;  // run on the host, {users} standing for the folder
+        const char* gone;     // what it took away, below users
+    };
+    const Change changes[] = {
+        {"rmdir '{desktop}'", "Desktop"},
+        {"mv '{users}/Public' '{users}/../moved'", "Public/Desktop"},
+        {"rm -rf '{users}'", "Desktop"},
+    };
+    for (const Change& change : changes) {
+        std::string command = change.command;
+        for (const auto& [name, value] : {std::pair<std::string, std::string>{"{desktop}", desktop}, {"{users}", users}})
+            for (size_t at; (at = command.find(name)) != std::string::npos;)
+                command.replace(at, name.size(), value);
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+        ASSERT_TRUE(platform::SpecialFolderGet(0x10, path));
+        EXPECT_TRUE(HostFolderExists(desktop)) << change.command;
+        EXPECT_TRUE(HostFolderExists(users + "/Public/Desktop")) << change.command;
+    }
 }

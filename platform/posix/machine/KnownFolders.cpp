@@ -1,10 +1,16 @@
 #include "platform/posix/machine/KnownFolders.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <initializer_list>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Shell.h"
 #include "platform/posix/paths/FolderIndex.h"
@@ -83,6 +89,69 @@ bool IsFolder(const std::string& host)
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The layout once found whole, and the watch that tells it still is: every
+// folder of it is watched for being removed or moved away, so a look costs
+// one read of the watch instead of the lookup of each name ignoring case.
+// Without inotify, a stat of each deepest folder at its host path tells.
+class LayoutWatch {
+public:
+    ~LayoutWatch() { Forget(); }
+
+    // True when the layout of key (prefix and user) was found whole and none
+    // of its folders went since.
+    bool StillWhole(const std::string& key)
+    {
+        if (key != keptFor)
+            return false;
+        if (fd < 0)
+            return std::all_of(deepest.begin(), deepest.end(), IsFolder);
+        alignas(inotify_event) char events[4096];
+        ssize_t got;
+        do
+            got = read(fd, events, sizeof events);
+        while (got < 0 && errno == EINTR);
+        if (got < 0 && errno == EAGAIN)
+            return true;
+        Forget();  // a folder went (or the watch broke): the caller walks again
+        return false;
+    }
+
+    // The layout of key is whole: its deepest folders (host paths) and drive.
+    void Whole(const std::string& key, const std::vector<std::string>& folders, const std::string& drive)
+    {
+        Forget();
+        keptFor = key;
+        deepest = folders;
+        std::set<std::string> watched = {drive};
+        for (const std::string& folder : folders)
+            for (std::string at = folder; at.size() > drive.size(); at.erase(at.rfind('/')))
+                watched.insert(at);
+        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        for (const std::string& folder : watched) {
+            if (fd >= 0 && inotify_add_watch(fd, folder.c_str(), IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
+                close(fd);
+                fd = -1;
+            }
+        }
+        // What went between the walk and the watch is seen now.
+        if (!std::all_of(deepest.begin(), deepest.end(), IsFolder))
+            Forget();
+    }
+
+    void Forget()
+    {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        keptFor.clear();
+    }
+
+private:
+    std::string keptFor;
+    std::vector<std::string> deepest;
+    int fd = -1;
+};
+
 }  // namespace
 
 WinPath WindowsFolder() { return OnDriveC({"windows"}); }
@@ -113,17 +182,35 @@ bool FolderMake(const WinPath& path)
 
 void LayoutEnsure()
 {
+    static std::mutex lock;
+    static LayoutWatch watch;
+    const std::string user = SettingsRead().user;
+    const std::string key = PrefixDir() + '\n' + user;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (watch.StillWhole(key))
+            return;
+    }
     // The deepest folders; making them makes their parents.
     const int leaves[] = {0x25, 0x2B, SpecialFolder::Startup, SpecialFolder::CommonStartup,
                           SpecialFolder::DesktopDirectory, SpecialFolder::CommonDesktopDirectory,
                           0x05, 0x1C, 0x2E};
-    std::string user = SettingsRead().user;
+    std::vector<WinPath> deepest;
     for (int csidl : leaves) {
         WinPath path;
         if (FolderOf(csidl, user, path))
-            FolderMake(path);
+            deepest.push_back(path);
     }
-    FolderMake(Append(WindowsFolder(), {"temp"}));
+    deepest.push_back(Append(WindowsFolder(), {"temp"}));
+    std::vector<std::string> made;
+    for (const WinPath& path : deepest)
+        if (FolderMake(path))
+            made.push_back(ToHostPath(path));
+    std::lock_guard<std::mutex> hold(lock);
+    if (made.size() == deepest.size())
+        watch.Whole(key, made, DriveCDir());
+    else
+        watch.Forget();
 }
 
 }  // namespace platform::posix

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -78,7 +79,7 @@ bool UsableUserName(const std::string& name)
     return true;
 }
 
-std::string HostUserName()
+std::string LookUpHostUserName()
 {
     if (struct passwd* entry = getpwuid(getuid()))
         if (entry->pw_name != nullptr && UsableUserName(entry->pw_name))
@@ -87,6 +88,28 @@ std::string HostUserName()
         if (UsableUserName(name))
             return name;
     return "user";
+}
+
+// The host's user stays the same while the process runs: looked up once.
+const std::string& HostUserName()
+{
+    static const std::string name = LookUpHostUserName();
+    return name;
+}
+
+// The settings last parsed, with the file they came from as stat saw it, so
+// an unchanged file is not read and parsed again on every use.
+struct ParsedFile {
+    std::string path;
+    struct stat st {};
+    MachineSettings settings;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 void ApplyFamilyDefaults(MachineSettings& settings)
@@ -171,17 +194,32 @@ std::string SettingsFormat(const MachineSettings& settings)
 
 MachineSettings SettingsRead()
 {
-    std::ifstream file(SettingsPath(), std::ios::binary);
+    static std::mutex lock;
+    static ParsedFile last;
+    const std::string path = SettingsPath();
+    // Taken before the read: a change while reading differs from it next time.
+    struct stat st;
+    const bool present = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (present) {
+        std::lock_guard<std::mutex> hold(lock);
+        if (last.path == path && SameFile(last.st, st))
+            return last.settings;
+    }
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         MachineSettings settings = DefaultSettings();
-        struct stat st;
-        if (stat(SettingsPath().c_str(), &st) != 0)
+        if (stat(path.c_str(), &st) != 0)
             SettingsWrite(settings);
         return settings;
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return SettingsParse(text.str());
+    MachineSettings settings = SettingsParse(text.str());
+    if (present) {
+        std::lock_guard<std::mutex> hold(lock);
+        last = ParsedFile{path, st, settings};
+    }
+    return settings;
 }
 
 bool SettingsWrite(const MachineSettings& settings)
