@@ -14,6 +14,7 @@ inline constexpr int ExitUsage = 3;     // a bad command line, or a package that
 
 int CheckCommand(const std::vector<std::string>& args);
 int PlanCommand(const std::vector<std::string>& args);
+int ZipCommand(const std::vector<std::string>& args);
 int ToShiftJisCommand(const std::vector<std::string>& args);
 
 // "tavrin-pack: text" on standard error; gives ExitUsage.

@@ -1,6 +1,6 @@
 // tavrin-pack: for package authors. Checks a package as the installer reads
-// it, prints its installation plan, and converts a UTF-8 draft of setup.ini
-// to Shift-JIS.
+// it, prints its installation plan, makes a reproducible zip of it with its
+// winget manifests, and converts a UTF-8 draft of setup.ini to Shift-JIS.
 
 #include <cstdio>
 #include <string>
@@ -18,6 +18,9 @@ const char kUsage[] =
     "  plan [PACKAGE] [--json] [SWITCHES]    what an installation does, in order, without doing it;\n"
     "                                        SWITCHES as setup takes them: /folder=PATH /group=NAME /allusers\n"
     "                                        /currentuser /startup=0|1 /desktop=0|1 /filetypes=0|1 /autorun=0|1\n"
+    "  zip [PACKAGE] -o FILE.zip [--winget DIR --id PUBLISHER.NAME --url URL [--version V] [--publisher P]\n"
+    "      [--license L]]                    a reproducible zip of the package (checked first; links refused),\n"
+    "                                        and its winget manifests in DIR\n"
     "  --to-sjis IN [OUT]                    a UTF-8 setup.ini draft as Shift-JIS with CR LF (OUT: IN itself)\n"
     "PACKAGE is the package folder (default: the current folder). Exit 3: a bad command line.\n";
 
@@ -37,6 +40,8 @@ int main(int argc, char** argv)
         code = pack::CheckCommand(args);
     else if (command == "plan")
         code = pack::PlanCommand(args);
+    else if (command == "zip")
+        code = pack::ZipCommand(args);
     else if (command == "--to-sjis")
         code = pack::ToShiftJisCommand(args);
     else
