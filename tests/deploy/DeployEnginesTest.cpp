@@ -204,12 +204,23 @@ struct RestartPackage {
     }
 };
 
-// What differs from before, but for the one uninstaller that serves every installation.
+// What differs from before, but for the one uninstaller that serves every
+// installation and the empty keys every Windows has (a fresh stand-in machine
+// makes them on first use).
 std::vector<std::string> Left(const MachineSnapshot& before)
 {
+    const std::set<std::string> standard = {
+        "+ key HKCU\\Software\\Microsoft",
+        "+ key HKCU\\Software\\Microsoft\\Windows",
+        "+ key HKCU\\Software\\Microsoft\\Windows\\CurrentVersion",
+        "+ key HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+        "+ key HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+        "+ key HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+        "+ key HKLM\\SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+    };
     std::vector<std::string> left;
     for (const std::string& change : MachineSnapshot::Differences(before, MachineSnapshot::Take()))
-        if (change.find("_tavrinuninst0644.exe") == std::string::npos)
+        if (change.find("_tavrinuninst0644.exe") == std::string::npos && standard.count(change) == 0)
             left.push_back(change);
     return left;
 }
