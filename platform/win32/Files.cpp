@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <io.h>
 
 #include "platform/win32/Encoding.h"
 #include "platform/win32/Failure.h"
@@ -38,8 +39,17 @@ std::FILE* FileOpen(const char* path, const char* mode)
     }
     _doserrno = 0;
     std::FILE* file = _wfopen(widePath.c_str(), wideMode.c_str());
-    if (file == nullptr)  // the C library keeps the system's code apart
+    if (file == nullptr) {  // the C library keeps the system's code apart
         FailedWith("FileOpen", path, _doserrno != 0 ? static_cast<DWORD>(_doserrno) : ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // Only a file on a disk: a device name ("CON", "NUL") or a pipe is no file
+    // to read a script or record from.
+    if (GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)))) != FILE_TYPE_DISK) {
+        std::fclose(file);
+        FailedWith("FileOpen", path, ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
     return file;
 }
 
