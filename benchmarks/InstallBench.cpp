@@ -240,7 +240,7 @@ void InstallPackage(benchmark::State& state)
                 return true;
             sync();
             auto start = Clock::now();
-            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n");
+            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n\n");
             consoleSeconds += Seconds(Clock::now() - start);
             return ok;
         };

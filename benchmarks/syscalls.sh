@@ -37,12 +37,12 @@ calls() {
 per_file() { awk -v n="$1" -v f="$files" 'BEGIN { printf "%.1f", n / f }'; }
 
 sync
-install=$(cd "$pkg" && calls "$tavrin" <<<'folder=C:\bench\target')
+install=$(cd "$pkg" && calls "$tavrin" < <(printf '%s\n\n' 'folder=C:\bench\target'))
 cp_r=$(calls cp -r "$pkg/local" "$work/cp-copy")
 [ -f "$TAVRIN_PREFIX/drive_c/bench/target/folder0/file000000.dat" ] || { echo "syscalls.sh: the install failed" >&2; exit 1; }
 record=$(cd "$TAVRIN_PREFIX/drive_c/bench/target" && ls | grep -iv '^folder' | head -1)
 sync
-uninstall=$(calls "$tavrin" "C:\\bench\\target\\$record" </dev/null)
+uninstall=$(calls "$tavrin" "C:\\bench\\target\\$record" <<<'')
 [ ! -e "$TAVRIN_PREFIX/drive_c/bench/target/folder0" ] || { echo "syscalls.sh: the uninstall left files" >&2; exit 1; }
 rm_rf=$(calls rm -rf "$work/cp-copy")
 

@@ -33,3 +33,8 @@ bool IsLink(const char* path)
 {
     return HasAttribute(path, platform::AttrReparsePoint);
 }
+
+bool IsFolder(const char* path)
+{
+    return HasAttribute(path, platform::AttrDirectory);
+}

@@ -11,3 +11,6 @@ bool PathNamesEntry(const char* path);
 
 // The path names a link or junction (a reparse point) itself.
 bool IsLink(const char* path);
+
+// The path names an existing folder (a drive root included).
+bool IsFolder(const char* path);

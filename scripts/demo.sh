@@ -35,8 +35,9 @@ export TAVRIN_PREFIX=$prefix
 files() { (cd "$prefix/drive_c" && find . -type f | LC_ALL=C sort | sed 's|^\.|C:|; s|/|\\|g'); }
 before=$(files)
 changed_files() { LC_ALL=C comm -13 <(echo "$before") <(files); }
-# Answers from the terminal when there is one, else the script's defaults.
-answers() { if [ -t 0 ]; then "$@"; else "$@" </dev/null; fi; }
+# Answers from the terminal when there is one, else Enter for each window (the
+# script's defaults, then the result window's 終了; or the removal's はい).
+answers() { if [ -t 0 ]; then "$@"; else printf '\n\n' | "$@"; fi; }
 
 step "Installing the sample package with tavrin (in $package)"
 (cd "$package" && answers "$tavrin")

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/Cp932.h"
+#include "foundation/FileAttributes.h"
 #include "foundation/MachineFolders.h"
 #include "foundation/ParsedPath.h"
 
@@ -38,6 +39,10 @@ bool IsInstallFolderAcceptable(const char* folder)
     if (!HoldsOnlyPathCharacters(folder, drivePath ? folder + 1 : nullptr))
         return false;
     if (!path.Resolves() || path.HasDoubledSeparator())
+        return false;
+    // A drive the machine does not have can hold no folder.
+    const char root[] = {folder[0], ':', '\\', '\0'};
+    if (drivePath && !IsFolder(root))
         return false;
     // Drive roots and network shares count among the machine's own folders.
     MachineFolders machine;

@@ -3,7 +3,7 @@
 // The checks "実行する" makes before it hands the typed folder and group to
 // the install job, which runs with an administrator's rights.
 
-// A full path (drive letter or network share) that Windows resolves without
+// A full path (a drive letter the machine has, or a network share) that Windows resolves without
 // dropping a component (no "..", no component of only blanks and dots), that
 // is neither a drive root nor exactly one of the machine's own folders, and
 // that holds no control bytes nor characters a Windows path cannot hold.

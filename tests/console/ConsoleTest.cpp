@@ -1,6 +1,11 @@
 // tavrin end to end on fresh stand-in machines: the sample package installed
 // from answers and removed through its Uninstall entry, a terminal session,
-// answers that are refused, and choices refused by the dialog's checks.
+// options, the end of input and signals, answers that are refused, and
+// choices refused by the dialog's checks.
+#include <signal.h>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -67,8 +72,9 @@ TEST_F(Console, SampleInstalledFromAnswersAndRemovedByItsUninstallEntry)
 {
     const MachineSnapshot before = MachineSnapshot::Take();
 
-    // Startup on, desktop off, then Enter; the end of input ends the result window.
-    Ran install = RunThroughPipes(kSample, "startup=1\ndesktop=0\n\n");
+    // Startup on, desktop off (keys in any case), then Enter; the end of input
+    // closes the result window.
+    Ran install = RunThroughPipes(kSample, "startup=1\nDESKTOP=0\n\n");
 
     ASSERT_EQ(install.exitCode, 0) << install.out;
     EXPECT_EQ(install.out.rfind(u8"tavrin: machine ", 0), 0u) << "the first line names the machine";
@@ -90,8 +96,8 @@ TEST_F(Console, SampleInstalledFromAnswersAndRemovedByItsUninstallEntry)
               std::string::npos)
         << shortcut.out;
 
-    // The entry's own command, its confirmation answered by the end of input.
-    Ran uninstall = RunMachineCommand({"uninstall-run", "TavrinSample"});
+    // The entry's own command, its confirmation answered with Enter (Yes).
+    Ran uninstall = RunMachineCommand({"uninstall-run", "TavrinSample"}, "\n");
 
     EXPECT_EQ(uninstall.exitCode, 0) << uninstall.out;
     EXPECT_NE(uninstall.out.find(u8"ソフトウエアを削除してよろしいですか？"), std::string::npos) << uninstall.out;
@@ -108,7 +114,7 @@ TEST_F(Console, TerminalSessionShowsTheTextsInUtf8)
                                       {"> ", "\n"}});
 
     ASSERT_EQ(ran.exitCode, 0) << ran.out;
-    for (const char* text : {u8"== セットアップ ==", u8"Tavrinサンプル Version 1.0", u8"(colour 800000)",
+    for (const char* text : {u8"== セットアップ ==", u8"Tavrinサンプル Version 1.0", u8"(colour #000080)",
                              u8"フォルダ: C:\\Program Files\\Tavrinサンプル", u8"[x] デスクトップに登録する",
                              u8"[ ] インストール後すぐに起動", u8"== セットアップの進行状況 ==",
                              u8"セットアップは正常に終了しました。", u8"| メッセージはありません。"})
@@ -126,14 +132,14 @@ TEST_F(Console, CtrlCInTheDialogCancelsLikeItsCancelButton)
     EXPECT_TRUE(FileMissing(kSampleFolder + "\\sample.exe"));
 }
 
-// A package whose startup box is disabled (its script has no STARTUP section).
-class BadAnswers : public Console {
+// A small package with shortcuts and a record; its script has no STARTUP section.
+class PlainPackage : public Console {
 protected:
     void SetUp() override
     {
         Console::SetUp();
         ASSERT_TRUE(package.ScriptLines("[FOLDER]\nFolderName=Plain\n[STARTMENU]\nGroupName=Plain\n"
-                                        "[LOCALFILES]\nSource=files\n"
+                                        "[LOCALFILES]\nSource=files\n[UNINSTALL]\nName=Plain\nDispText=Plain\n"
                                         "[STARTMENU0]\nName=Plain\nFile=a.txt\n[STARTUP0]\nName=Plain\nFile=a.txt\n"));
         ASSERT_TRUE(package.File("files\\a.txt", "a"));
         folder = HostOf(package.Path());
@@ -143,7 +149,7 @@ protected:
     std::string folder;
 };
 
-TEST_F(BadAnswers, AreRefusedWithAClearLineAndChangeNothing)
+TEST_F(PlainPackage, BadAnswersAreRefusedWithAClearLineAndChangeNothing)
 {
     struct Case {
         const char* answer;
@@ -159,20 +165,27 @@ TEST_F(BadAnswers, AreRefusedWithAClearLineAndChangeNothing)
     std::string answers;
     for (const Case& c : cases)
         answers += std::string(c.answer) + "\n";
+    // A NUL would cut the value to another folder; an endless line would be held whole.
+    answers += std::string("folder=C:\\Nul\0x\n", 16) + std::string(100000, 'a') + "\n";
 
-    // After the refused answers, the end of input installs with what the dialog proposed.
-    Ran ran = RunThroughPipes(folder, answers);
+    // After the refused answers, Enter installs with what the dialog proposed.
+    Ran ran = RunThroughPipes(folder, answers + "\n");
 
     ASSERT_EQ(ran.exitCode, 0) << ran.out;
     for (const Case& c : cases)
         EXPECT_NE(ran.out.find(std::string("> ") + c.answer + "\n" + c.line), std::string::npos)
             << c.answer << "\n" << ran.out;
+    EXPECT_NE(ran.out.find(u8"> folder=C:\\Nul\\0x\ntavrin: the answer holds a NUL byte"), std::string::npos)
+        << ran.out;
+    EXPECT_NE(ran.out.find(u8"...\ntavrin: the answer is longer than 4096 bytes; nothing changed"), std::string::npos)
+        << ran.out;
+    EXPECT_TRUE(FileMissing("C:\\Nul\\a.txt"));
     EXPECT_FALSE(FileMissing("C:\\Program Files\\Plain\\a.txt"));
     EXPECT_FALSE(FileMissing(ProgramsDir() + "\\Plain\\Plain.LNK"));
     EXPECT_TRUE(FileMissing(StartupDir() + "\\Plain.LNK"));
 }
 
-TEST_F(BadAnswers, ChoicesRefusedByTheChecksShowTheirErrorAndTheDialogStays)
+TEST_F(PlainPackage, ChoicesRefusedByTheChecksShowTheirErrorAndTheDialogStays)
 {
     struct Case {
         const char* answer;
@@ -182,6 +195,7 @@ TEST_F(BadAnswers, ChoicesRefusedByTheChecksShowTheirErrorAndTheDialogStays)
         {u8"folder=C:\\", u8"インストール先フォルダが正しくありません。別のフォルダを指定してください。"},
         {u8"folder=C:\\Program Files\\..\\Plain", u8"インストール先フォルダが正しくありません。"},
         {u8"group=..\\..\\Plain", u8"グループ名が正しくありません。別の名前を指定してください。"},
+        {u8"folder=D:\\アプリ", u8"インストール先フォルダが正しくありません。"},  // a drive the machine lacks
     };
     for (const Case& c : cases) {
         // Enter is refused with the error box (answered by Enter); the dialog
@@ -197,6 +211,145 @@ TEST_F(BadAnswers, ChoicesRefusedByTheChecksShowTheirErrorAndTheDialogStays)
         EXPECT_EQ(ran.out.find(u8"== セットアップの進行状況 =="), std::string::npos) << "nothing ran: " << c.answer;
         EXPECT_TRUE(FileMissing("C:\\Program Files\\Plain\\a.txt"));
     }
+}
+
+TEST_F(Console, OptionsAnswerAndTouchNoMachine)
+{
+    struct Case {
+        const char* option;
+        int exitCode;
+        const char* shown;  // on standard output
+    };
+    const Case cases[] = {
+        {"--help", 0, "usage: tavrin "},
+        {"-h", 0, "usage: tavrin "},
+        {"--version", 0, "tavrin 0."},
+        {"--verbose", 2, ""},  // refused on standard error: no record path starts so
+    };
+    const std::string prefix = machine.HostPrefix() + "/never-made";
+    for (const Case& c : cases) {
+        Ran ran = RunThroughPipes(kSample, "\n\n", {{c.option}, {"TAVRIN_PREFIX=" + prefix}});
+
+        EXPECT_EQ(ran.exitCode, c.exitCode) << c.option << "\n" << ran.out;
+        EXPECT_NE(ran.out.find(c.shown), std::string::npos) << c.option << "\n" << ran.out;
+        EXPECT_EQ(ran.out.find(u8"ソフトウエアを削除"), std::string::npos) << c.option;
+        struct stat st;
+        EXPECT_NE(stat(prefix.c_str(), &st), 0) << c.option << " made a machine";
+    }
+    Ran help = RunThroughPipes(kSample, "", {{"--help"}, {}});
+    for (const char* answer : {"folder=TEXT", "allusers=0|1", "browse=PATH", "yes no", "printf '\\n\\n' | tavrin"})
+        EXPECT_NE(help.out.find(answer), std::string::npos) << answer << "\n" << help.out;
+}
+
+TEST_F(Console, EndOfInputAtTheDialogCancels)
+{
+    Ran piped = RunThroughPipes(kSample, "");
+    Ran typed = RunOnTerminal(kSample, {{u8"<中止する>", ""}, {"> ", "\x04"}});
+
+    for (const Ran* ran : {&piped, &typed}) {
+        EXPECT_EQ(ran->exitCode, 0) << ran->out;
+        EXPECT_NE(ran->out.find(u8"セットアップを中止しました。"), std::string::npos) << ran->out;
+        EXPECT_EQ(ran->out.find(u8"== セットアップの進行状況 =="), std::string::npos) << ran->out;
+    }
+    EXPECT_TRUE(FileMissing(kSampleFolder + "\\sample.exe"));
+}
+
+TEST_F(Console, HelpShowsTheHelpFileAndItsText)
+{
+    Ran ran = RunThroughPipes(kSample, "help\nesc\n");
+
+    EXPECT_NE(ran.out.find(u8"> help\ntavrin: help file: Z:\\"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find(u8"help\\サンプルの説明.txt\n  | Tavrinサンプルの説明\n"), std::string::npos) << ran.out;
+}
+
+TEST_F(PlainPackage, RemovalQuestionTakesItsAnswersAndTheEndOfInputSaysNo)
+{
+    struct Case {
+        const char* input;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"", false},  // a pipe that ends answers no
+        {"n\n", false},
+        {u8"いいえ\n", false},
+        {"NO\n", false},
+        {"maybe\nesc\n", false},
+        {"Y\n", true},
+        {u8"はい\n", true},
+        {"Yes\n", true},
+    };
+    // The record path as a shell user types it: one argument holding blanks.
+    const Started record{{"C:\\Program Files\\Plain\\_tavrinuninst0644.dat"}, {}};
+    for (const Case& c : cases) {
+        if (FileMissing("C:\\Program Files\\Plain\\a.txt"))
+            ASSERT_EQ(RunThroughPipes(folder, "\n").exitCode, 0);
+
+        Ran ran = RunThroughPipes(folder, c.input, record);
+
+        EXPECT_NE(ran.out.find(u8"ソフトウエアを削除してよろしいですか？"), std::string::npos) << c.input << ran.out;
+        EXPECT_EQ(FileMissing("C:\\Program Files\\Plain\\a.txt"), c.removed) << c.input << "\n" << ran.out;
+        if (c.removed)
+            EXPECT_NE(ran.out.find(u8"アンインストールは正常に終了しました。"), std::string::npos) << ran.out;
+    }
+}
+
+TEST_F(PlainPackage, OwnLinesAreJapaneseUnderAJapaneseLocale)
+{
+    Ran ran = RunThroughPipes(folder, "colour=1\n?\n", {{}, {"LANG=ja_JP.UTF-8"}});
+
+    EXPECT_NE(ran.out.find(u8"tavrin: 「colour」という答えはありません。"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find(u8"(空行)         実行する を押す"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find(u8"  allusers=0     現在のユーザーのみ使用する を選ぶ"), std::string::npos) << ran.out;
+}
+
+// A package whose pre-command takes a moment, so that the job is running when
+// the test acts on it.
+class SlowPackage : public Console {
+protected:
+    void SetUp() override
+    {
+        Console::SetUp();
+        ASSERT_TRUE(package.ScriptLines("[FOLDER]\nFolderName=Slow\n[LOCALFILES]\nSource=files\n"
+                                        "[PRECOMMAND0]\nCommand=wait.exe\nMessage=待っています...\nWait=true\n"));
+        ASSERT_TRUE(package.File("files\\a.txt", "a"));
+        ASSERT_TRUE(package.File("wait.exe", "#!/bin/sh\nsleep 1\n"));
+        folder = HostOf(package.Path());
+    }
+
+    TestPackage package;
+    std::string folder;
+};
+
+TEST_F(SlowPackage, CtrlCDuringTheJobIsRefusedOnceAndTheJobEnds)
+{
+    Ran ran = RunOnTerminal(folder, {{u8"<実行する>", ""}, {"> ", "\n"}, {u8"待っています", "\x03"}, {"", "\x03"},
+                                     {u8"<終了>", ""}, {"> ", "\n"}});
+
+    EXPECT_EQ(ran.exitCode, 0) << ran.out;
+    EXPECT_EQ(Count(ran.out, "cannot be stopped now"), 1) << ran.out;
+    EXPECT_NE(ran.out.find(u8"セットアップは正常に終了しました。"), std::string::npos) << ran.out;
+    EXPECT_FALSE(FileMissing("C:\\Program Files\\Slow\\a.txt"));
+}
+
+TEST_F(SlowPackage, SigtermEndsTheProgramAtOnceOutsideAJobAndAfterTheJobWithinOne)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        Ran idle = RunOnTerminal(folder, {{u8"<実行する>", "", signal}});
+
+        EXPECT_EQ(idle.exitCode, 128 + signal) << idle.out;
+        EXPECT_NE(idle.out.find("ending now"), std::string::npos) << idle.out;
+    }
+    EXPECT_TRUE(FileMissing("C:\\Program Files\\Slow\\a.txt"));
+
+    Ran busy = RunOnTerminal(folder, {{u8"<実行する>", ""}, {"> ", "\n"}, {u8"待っています", "", SIGTERM}});
+
+    EXPECT_EQ(busy.exitCode, 128 + SIGTERM) << busy.out;
+    const size_t asked = busy.out.find("SIGTERM: the job is asked to stop");
+    ASSERT_NE(asked, std::string::npos) << busy.out;
+    // The job's end is shown before the program ends; it left nothing half made.
+    EXPECT_NE(busy.out.find(u8"== セットアップの進行状況 ==", asked), std::string::npos) << busy.out;
+    EXPECT_NE(busy.out.find("ending now", asked), std::string::npos) << busy.out;
+    EXPECT_FALSE(FileMissing("C:\\Program Files\\Slow\\a.txt"));
 }
 
 }  // namespace

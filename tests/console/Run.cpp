@@ -18,10 +18,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto kLimit = std::chrono::seconds(60);
 
-[[noreturn]] void Exec(const std::string& folder, const std::string& program, const std::vector<std::string>& args)
+[[noreturn]] void Exec(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
+                       const std::vector<std::string>& env = {})
 {
     if (!folder.empty() && chdir(folder.c_str()) != 0)
         _exit(126);
+    // English lines unless a test asks for a locale.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        unsetenv(name);
+    for (const std::string& setting : env)
+        putenv(strdup(setting.c_str()));
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : args)
@@ -66,7 +72,7 @@ int Reap(pid_t child, Clock::time_point deadline)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Ran RunWithPipes(const std::string& folder, const std::string& program, const std::vector<std::string>& args,
+Ran RunWithPipes(const std::string& folder, const std::string& program, const Started& started,
                  const std::string& input)
 {
     Ran ran;
@@ -78,7 +84,7 @@ Ran RunWithPipes(const std::string& folder, const std::string& program, const st
         dup2(in[0], 0);
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
-        Exec(folder, program, args);
+        Exec(folder, program, started.args, started.env);
     }
     close(in[0]);
     close(out[1]);
@@ -96,17 +102,17 @@ Ran RunWithPipes(const std::string& folder, const std::string& program, const st
 
 }  // namespace
 
-Ran RunThroughPipes(const std::string& folder, const std::string& input)
+Ran RunThroughPipes(const std::string& folder, const std::string& input, const Started& started)
 {
-    return RunWithPipes(folder, TAVRIN_CONSOLE_PROGRAM, {}, input);
+    return RunWithPipes(folder, TAVRIN_CONSOLE_PROGRAM, started, input);
 }
 
-Ran RunMachineCommand(const std::vector<std::string>& args)
+Ran RunMachineCommand(const std::vector<std::string>& args, const std::string& input)
 {
-    return RunWithPipes("", TAVRIN_MACHINE_COMMAND, args, "");
+    return RunWithPipes("", TAVRIN_MACHINE_COMMAND, {args, {}}, input);
 }
 
-Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps)
+Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps, const Started& started)
 {
     Ran ran;
     int master = -1;
@@ -117,7 +123,7 @@ Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps)
     if (child < 0)
         return ran;
     if (child == 0)
-        Exec(folder, TAVRIN_CONSOLE_PROGRAM, {});
+        Exec(folder, TAVRIN_CONSOLE_PROGRAM, started.args, started.env);
     size_t next = 0;
     size_t seenUpTo = 0;  // each step looks only at what came after the previous one
     const auto deadline = Clock::now() + kLimit;
@@ -129,7 +135,9 @@ Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps)
                       return;
                   seenUpTo = at + steps[next].shown.size();
                   const std::string& typed = steps[next].typed;
-                  if (write(master, typed.data(), typed.size()) < 0)
+                  if (steps[next].signal != 0)
+                      kill(child, steps[next].signal);
+                  else if (write(master, typed.data(), typed.size()) < 0)
                       return;
                   ++next;
               }

@@ -1,10 +1,14 @@
 #include "ui/console/Answers.h"
 
 #include <cstring>
+#include <fstream>
 
+#include "platform/posix/machine/OpenedDocuments.h"
+#include "platform/posix/paths/HostPath.h"
 #include "ui/Form.h"
 #include "ui/console/Console.h"
 #include "ui/console/ConsoleBoxes.h"
+#include "ui/console/Texts.h"
 
 namespace {
 
@@ -38,7 +42,54 @@ TControl* Find(const TForm& form, const char* name)
     return nullptr;
 }
 
-void Say(const std::string& text) { TheConsole().Line("tavrin: " + text); }
+void Say(Says what, std::initializer_list<std::string> args = {}) { TheConsole().Line(Said(what, args)); }
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+constexpr size_t kHelpTextLimit = 64 * 1024;
+
+bool EndsWithTxt(const std::string& path) { return path.size() > 4 && Lower(path.substr(path.size() - 4)) == ".txt"; }
+
+// What the shell opened since the opened-documents file had `since` bytes: each
+// path, and a text file's text, which on Windows would come up in its editor.
+void ShowOpened(std::streamoff since)
+{
+    Console& console = TheConsole();
+    std::ifstream opened(platform::posix::OpenedDocumentsPath(), std::ios::binary);
+    opened.seekg(since);
+    std::string utf8;
+    while (std::getline(opened, utf8)) {
+        std::string windowsPath;
+        if (!FromUtf8(utf8, windowsPath))
+            continue;
+        console.Line(Said(Says::HelpFile, {windowsPath}));
+        std::string host;
+        if (!EndsWithTxt(utf8) || !platform::posix::ToHostPath(windowsPath.c_str(), host))
+            continue;
+        std::ifstream file(host, std::ios::binary);
+        std::string text(kHelpTextLimit + 1, '\0');
+        file.read(&text[0], static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(file.gcount()));
+        const bool cut = text.size() > kHelpTextLimit;
+        if (cut)
+            text.resize(kHelpTextLimit);
+        console.Lines({text}, "  | ");
+        if (cut)
+            console.Line(Text(Says::HelpTextCut, {std::to_string(kHelpTextLimit)}));
+    }
+}
+
+std::streamoff OpenedSize()
+{
+    std::ifstream opened(platform::posix::OpenedDocumentsPath(), std::ios::binary | std::ios::ate);
+    return opened ? static_cast<std::streamoff>(opened.tellg()) : 0;
+}
 
 // "startup (スタートアップに登録する)": the key and, where it has one, the caption.
 std::string Named(const Field& field, const TControl& control)
@@ -49,10 +100,7 @@ std::string Named(const Field& field, const TControl& control)
     return name;
 }
 
-void RefuseDisabled(const Field& field, const TControl& control)
-{
-    Say(Named(field, control) + " cannot be changed now: it is disabled; nothing changed");
-}
+void RefuseDisabled(const Field& field, const TControl& control) { Say(Says::Disabled, {Named(field, control)}); }
 
 // A Windows path for the folder dialog: a host path (starting with '/') lies on drive Z:.
 std::string AsWindowsPath(const std::string& cp932)
@@ -70,20 +118,21 @@ void Apply(const Field& field, TControl& control, TForm& form, bool hasValue, co
 {
     const bool takesValue = field.kind != Kind::Press;
     if (takesValue != hasValue) {
-        Say(std::string(field.key) + (takesValue ? " needs a value: " + AnswerFor(form, control)
-                                                 : " takes no value; type just " + std::string(field.key)) +
-            "; nothing changed");
+        if (takesValue)
+            Say(Says::NeedsValue, {field.key, AnswerFor(form, control)});
+        else
+            Say(Says::TakesNoValue, {field.key, field.key});
         return;
     }
     if (field.kind == Kind::Flag || field.kind == Kind::Radio) {
         if (value != "0" && value != "1") {
-            Say(std::string(field.key) + " takes 0 or 1; nothing changed");
+            Say(Says::TakesZeroOrOne, {field.key});
             return;
         }
     }
     std::string text;
     if ((field.kind == Kind::Text || field.kind == Kind::Browse) && !FromUtf8(value, text)) {
-        Say("the text has no Shift-JIS (CP932) form, which Windows paths and names need; nothing changed");
+        Say(Says::NoShiftJis);
         return;
     }
     TControl* target = &control;
@@ -102,9 +151,14 @@ void Apply(const Field& field, TControl& control, TForm& form, bool hasValue, co
             target->Click();
         break;
     case Kind::Radio:
-    case Kind::Press:
         target->Click();
         break;
+    case Kind::Press: {
+        const std::streamoff opened = OpenedSize();
+        target->Click();
+        ShowOpened(opened);
+        break;
+    }
     case Kind::Browse:
         boxes.ChooseFolder(AsWindowsPath(text));
         target->Click();
@@ -149,35 +203,45 @@ std::string AnswerFor(const TForm& form, const TControl& control)
 void ListAnswers(const TForm& form)
 {
     Console& console = TheConsole();
-    console.Line("answers, one a line:");
+    const auto line = [&](std::string answer, const std::string& what) {
+        answer = "  " + answer;
+        if (answer.size() < 16)
+            answer.resize(16, ' ');
+        console.Line(answer + " " + what);
+    };
+    console.Line(Text(Says::AnswersHead));
     if (const TControl* button = ButtonWith(form, false))
-        console.Line(std::string("  (empty line)  press ") + button->Text.Text());
+        line(Text(Says::EmptyLine), Text(Says::Press, {button->Text.Text()}));
     if (const TControl* button = ButtonWith(form, true))
-        console.Line(std::string("  esc           press ") + button->Text.Text());
+        line("esc", Text(Says::Press, {button->Text.Text()}));
     for (const Field& field : kFields) {
         const TControl* control = Find(form, field.control);
         if (control == nullptr)
             continue;
-        std::string line = "  " + AnswerFor(form, *control);
-        line.resize(16, ' ');
-        line += control->Hint.Text();
+        std::string what = control->Hint.Text();
         if (field.kind == Kind::Browse)
-            line += " (PATH: a Windows path, or a host path starting with /)";
-        console.Line(line);
+            what += Text(Says::PathNote);
+        if (field.kind == Kind::Radio) {
+            line(AnswerFor(form, *control), Text(Says::Choose, {control->Text.Text()}) + ": " + what);
+            if (const TControl* other = Find(form, field.otherControl))
+                line(AnswerFor(form, *other), Text(Says::Choose, {other->Text.Text()}) + ": " + other->Hint.Text());
+            continue;
+        }
+        line(AnswerFor(form, *control), what);
     }
-    console.Line("  ?             this list");
+    line("?", Text(Says::ThisList));
 }
 
 void ApplyAnswer(TForm& form, const std::string& utf8, ConsoleBoxes& boxes)
 {
     if (utf8.empty()) {
         if (!form.PressEnter())
-            Say("there is no default button to press now");
+            Say(Says::NoDefaultButton);
         return;
     }
-    if (utf8 == "esc") {
+    if (Lower(utf8) == "esc") {
         if (!form.PressEscape())
-            Say("there is no cancel button to press now");
+            Say(Says::NoCancelButton);
         return;
     }
     if (utf8 == "?") {
@@ -185,7 +249,7 @@ void ApplyAnswer(TForm& form, const std::string& utf8, ConsoleBoxes& boxes)
         return;
     }
     const size_t equals = utf8.find('=');
-    const std::string key = utf8.substr(0, equals);
+    const std::string key = Lower(utf8.substr(0, equals));
     for (const Field& field : kFields) {
         TControl* control = Find(form, field.control);
         if (control != nullptr && key == field.key) {
@@ -195,7 +259,7 @@ void ApplyAnswer(TForm& form, const std::string& utf8, ConsoleBoxes& boxes)
         }
     }
     std::string shown;
-    if (!FromUtf8(key, shown))
+    if (!FromUtf8(utf8.substr(0, equals), shown))
         shown = "?";
-    Say("unknown answer '" + shown + "'; nothing changed (type ? for the answers)");
+    Say(Says::UnknownAnswer, {shown});
 }

@@ -8,9 +8,16 @@
 
 namespace {
 
-std::atomic<int> requests{0};
+std::atomic<int> closeRequests{0};
+std::atomic<int> endSignal{0};
 
-void Note(int) { requests.store(1); }
+void Note(int signal)
+{
+    if (signal == SIGINT)
+        closeRequests.store(1);
+    else
+        endSignal.store(signal);
+}
 
 }  // namespace
 
@@ -27,4 +34,9 @@ void CloseRequestsCatch()
     ::signal(SIGPIPE, SIG_IGN);
 }
 
-bool CloseRequestTake() { return requests.exchange(0) != 0; }
+bool CloseRequestTake() { return closeRequests.exchange(0) != 0; }
+
+int EndRequest() { return endSignal.load(); }
+
+const char* SignalName(int signal) { return signal == SIGHUP ? "SIGHUP" : signal == SIGTERM ? "SIGTERM" : "signal"; }
+

@@ -9,6 +9,7 @@
 
 #include "platform/posix/base/Encoding.h"
 #include "ui/console/CloseRequests.h"
+#include "ui/console/Texts.h"
 
 namespace {
 
@@ -183,15 +184,24 @@ Console::Read Console::ReadLine(std::string& utf8)
     EndStatus();
     for (;;) {
         const size_t newline = pending.find('\n');
-        if (newline != std::string::npos || (ended && !pending.empty())) {
-            utf8 = pending.substr(0, newline);
+        if (newline != std::string::npos || (ended && (!pending.empty() || overlong))) {
+            std::string line = pending.substr(0, newline);
             pending.erase(0, newline == std::string::npos ? pending.size() : newline + 1);
-            if (!utf8.empty() && utf8.back() == '\r')
-                utf8.pop_back();
-            return Read::Line;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return Take(line, utf8);
+        }
+        if (pending.size() > kLineLimit) {
+            // Only the start is kept, to show which line was refused.
+            if (!overlong)
+                overlongStart = pending.substr(0, 40);
+            overlong = true;
+            pending.clear();
         }
         if (ended)
             return Read::End;
+        if (EndRequest() != 0)
+            return Read::Terminate;
         if (CloseRequestTake())
             return Read::Close;
         struct pollfd input = {STDIN_FILENO, POLLIN, 0};
@@ -209,4 +219,29 @@ Console::Read Console::ReadLine(std::string& utf8)
         else if (got == 0 || (errno != EINTR && errno != EAGAIN))
             ended = true;
     }
+}
+
+Console::Read Console::Take(const std::string& line, std::string& utf8)
+{
+    if (overlong) {
+        overlong = false;
+        utf8 = Fit(overlongStart, 40) + "...";
+        refusal = Said(Says::TooLong, {std::to_string(kLineLimit)});
+        return Read::Refused;
+    }
+    if (line.size() > kLineLimit) {
+        utf8 = Fit(line, 40) + "...";
+        refusal = Said(Says::TooLong, {std::to_string(kLineLimit)});
+        return Read::Refused;
+    }
+    if (line.find('\0') != std::string::npos) {
+        // Shown with the NUL written out; a value cut at it would name another path.
+        utf8.clear();
+        for (char c : line)
+            utf8 += c == '\0' ? std::string("\\0") : std::string(1, c);
+        refusal = Said(Says::HoldsNul);
+        return Read::Refused;
+    }
+    utf8 = line;
+    return Read::Line;
 }

@@ -11,7 +11,13 @@
 // (a box and its answer) together.
 class Console {
 public:
-    enum class Read { Line, End, Close };
+    // Line: a line to answer with; End: no more input; Close: Ctrl+C came
+    // first; Terminate: SIGTERM or SIGHUP came first; Refused: a line that
+    // cannot be an answer (over the limit, or holding a NUL byte), shown
+    // printable in the text read, its reason in Refusal().
+    enum class Read { Line, End, Close, Terminate, Refused };
+    // The longest answer line, in bytes: far beyond any Windows path.
+    static constexpr size_t kLineLimit = 4096;
 
     Console();
 
@@ -33,11 +39,14 @@ public:
     // Ends an in-place status line so that other output starts on a line of its own.
     void EndStatus();
 
-    // Waits for the next line of input (without its line end). Close: a close
-    // request (SIGINT, SIGTERM, SIGHUP) came first; End: no more input.
+    // Waits for the next line of input (without its line end); a line over
+    // the limit is never held whole.
     Read ReadLine(std::string& utf8);
+    // Why the last Refused line was refused (CP932, a whole "tavrin: " line).
+    const std::string& Refusal() const { return refusal; }
 
 private:
+    Read Take(const std::string& line, std::string& utf8);
     void Write(const std::string& utf8);
     int Columns() const;
 
@@ -48,6 +57,9 @@ private:
     std::string lastStatus;    // the status shown last, pipes only
     std::string pending;       // input read past the last line
     bool ended = false;
+    bool overlong = false;       // the line being read is over the limit
+    std::string overlongStart;   // its first bytes
+    std::string refusal;
     unsigned long written = 0;
 };
 

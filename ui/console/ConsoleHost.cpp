@@ -7,6 +7,8 @@
 #include "ui/console/Answers.h"
 #include "ui/console/CloseRequests.h"
 #include "ui/console/Console.h"
+#include "ui/console/Ending.h"
+#include "ui/console/Texts.h"
 #include "ui/console/FormView.h"
 
 void ConsoleHost::CreateWindow(TForm& form) { windows[&form] = Window{}; }
@@ -102,17 +104,27 @@ void ConsoleHost::Loop(TForm& form, const std::function<bool()>& done)
         std::string line;
         const Console::Read read = console.ReadLine(line);
         answered = false;
-        if (read == Console::Read::Close) {
+        switch (read) {
+        case Console::Read::Terminate:
+            // No job runs while a window waits for an answer.
+            EndBySignal(EndRequest());
+        case Console::Read::Close:
             if (!form.FormCloseRequest())
-                console.Line("tavrin: the window cannot be closed now");
+                console.Line(Said(Says::CannotCloseNow));
             continue;
-        }
-        if (read == Console::Read::End) {
+        case Console::Read::End:
             EndOfInput(form, endPresses);
             continue;
+        case Console::Read::Refused:
+        case Console::Read::Line:
+            break;
         }
         if (!console.InputIsTerminal())
             console.Utf8Line("> " + line);
+        if (read == Console::Read::Refused) {
+            console.Line(console.Refusal());
+            continue;
+        }
         const unsigned long before = console.Written();
         ApplyAnswer(form, line, boxes);
         // Just the changed lines when the answer showed nothing else (no box, no refusal).
@@ -120,29 +132,19 @@ void ConsoleHost::Loop(TForm& form, const std::function<bool()>& done)
     }
 }
 
+// The end of input closes the window as its close box would: the idle dialog
+// cancels, a window at its end closes. One that refuses is closed all the same
+// the next time, since no answer can come any more.
 void ConsoleHost::EndOfInput(TForm& form, int& presses)
 {
     Console& console = TheConsole();
-    switch (presses++) {
-    case 0:
-        console.Line("> (end of input: Enter)");
-        if (form.PressEnter())
-            return;
-        [[fallthrough]];
-    case 1:
-        console.Line("> (end of input: esc)");
-        if (form.PressEscape())
-            return;
-        [[fallthrough]];
-    case 2:
-        console.Line("> (end of input: close)");
+    if (presses++ == 0) {
+        console.Line(Text(Says::EndOfInputCloses));
         if (form.FormCloseRequest())
             return;
-        [[fallthrough]];
-    default:
-        console.Line("tavrin: end of input and the window takes no answer; closing it");
-        Close(form);
     }
+    console.Line(Said(Says::EndOfInputForced));
+    Close(form);
 }
 
 void ConsoleHost::Tick(TForm& top)
@@ -163,8 +165,16 @@ void ConsoleHost::Tick(TForm& top)
         }
     }
     std::this_thread::sleep_until(due);
-    if (CloseRequestTake() && !top.FormCloseRequest())
-        TheConsole().Line("tavrin: the job is running; the window closes when it has ended");
+    Console& console = TheConsole();
+    if (CloseRequestTake() && !top.FormCloseRequest() && !toldJobRuns) {
+        console.Line(Said(Says::JobCannotStop));
+        toldJobRuns = true;
+    }
+    if (EndRequest() != 0 && job != nullptr && !stopAsked) {
+        console.Line(Said(Says::TerminatingInJob, {SignalName(EndRequest())}));
+        job->RequestStop();
+        stopAsked = true;
+    }
 
     const Clock::time_point now = Clock::now();
     std::vector<TTimer*> ready;
@@ -180,8 +190,14 @@ void ConsoleHost::Tick(TForm& top)
         if (still && timer->OnTimer)
             timer->OnTimer();
     }
-    if (!timers.empty())
-        TheConsole().Status(FormStatus(top));
-    else
-        TheConsole().EndStatus();
+    if (!timers.empty()) {
+        console.Status(FormStatus(top));
+    } else {
+        console.EndStatus();
+        if (EndRequest() != 0 && !JobRuns()) {
+            // The job has ended: its result is shown, then the program ends.
+            Print(top, false);
+            EndBySignal(EndRequest());
+        }
+    }
 }

@@ -14,9 +14,11 @@ class ConsoleBoxes;
 // runs its handler is called at its interval and the window's status line is
 // shown (no input is read then, so piped answers wait for the decision they
 // belong to); otherwise the window on top waits for one answer a line (see
-// Answers.h) and is printed again after each. A close request goes to the
-// window's FormCloseRequest. At the end of input the window on top gets Enter,
-// then Escape, then a close request, and is closed if it still waits.
+// Answers.h) and is printed again after each. Ctrl+C and the end of input go
+// to the window's FormCloseRequest, as its close box would; a window that
+// still waits at the end of input is closed. SIGTERM or SIGHUP ends the
+// program while no job runs; during a job the job is asked to stop and the
+// program ends, with the job's result shown, when it has ended.
 class ConsoleHost : public WindowHost {
 public:
     explicit ConsoleHost(ConsoleBoxes& boxes) : boxes(boxes) {}
@@ -57,4 +59,6 @@ private:
     std::map<const TForm*, Window> windows;
     std::vector<Ticking> timers;
     std::string title;
+    bool toldJobRuns = false;  // a refused Ctrl+C during the job is explained once
+    bool stopAsked = false;
 };

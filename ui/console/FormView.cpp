@@ -5,6 +5,7 @@
 #include "ui/Form.h"
 #include "ui/console/Answers.h"
 #include "ui/console/Console.h"
+#include "ui/console/Texts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string WithAnswer(std::string text, const std::string& answer, bool usable)
         text += "  " + answer;
     }
     if (!usable)
-        text += "  (disabled)";
+        text += "  " + Text(Says::DisabledMark);
     return text;
 }
 
@@ -45,9 +46,11 @@ std::vector<std::string> FormLines(const TForm& form)
     std::vector<std::string> lines;
     lines.push_back(std::string("== ") + form.Caption.Text() + " ==");
     if (form.Color != ColorButtonFace && form.Color != ColorDefault) {
-        char colour[40];
-        std::snprintf(colour, sizeof colour, "  (colour %06X)", static_cast<unsigned>(form.Color & 0xFFFFFF));
-        lines.push_back(colour);
+        // The form's colour is Windows' 0x00BBGGRR; shown as the #RRGGBB a person reads.
+        char rgb[8];
+        std::snprintf(rgb, sizeof rgb, "#%02X%02X%02X", static_cast<unsigned>(form.Color & 0xFF),
+                      static_cast<unsigned>((form.Color >> 8) & 0xFF), static_cast<unsigned>((form.Color >> 16) & 0xFF));
+        lines.push_back("  " + Text(Says::Colour, {rgb}));
     }
     const std::vector<TControl*>& controls = form.Controls();
     for (size_t i = 0; i < controls.size(); ++i) {

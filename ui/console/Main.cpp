@@ -2,10 +2,15 @@
 // console. Started in a package folder without arguments it installs the
 // package; started with the path of an uninstall record it removes that
 // installation.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/Module.h"
+#include "platform/posix/process/Process.h"
 #include "ui/Program.h"
 #include "ui/WindowHost.h"
 #include "ui/console/CloseRequests.h"
@@ -13,10 +18,52 @@
 #include "ui/console/ConsoleBoxes.h"
 #include "ui/console/ConsoleHost.h"
 #include "ui/console/DefaultMachine.h"
+#include "ui/console/Texts.h"
 
-int main()
+namespace {
+
+// --help, -h and --version answer and change nothing; another argument
+// starting with "--" is refused, since no record path does. A program the
+// machine starts has its Windows command line instead, and no options.
+bool AnswersOption(int argc, char** argv, int& code)
 {
+    if (argc < 2 || std::getenv("TAVRIN_COMMAND_LINE") != nullptr)
+        return false;
+    const std::string first = argv[1];
+    Console& console = TheConsole();
+    if (argc == 2 && (first == "--help" || first == "-h")) {
+        console.Lines({Text(Says::Usage)});
+        code = 0;
+        return true;
+    }
+    if (argc == 2 && first == "--version") {
+        console.Line(Text(Says::Version, {TAVRIN_VERSION}));
+        code = 0;
+        return true;
+    }
+    if (first.compare(0, 2, "--") == 0) {
+        std::string shown;
+        if (!FromUtf8(first, shown))
+            shown = "?";
+        std::fprintf(stderr, "%s\n", ToUtf8(Said(Says::UnknownOption, {shown})).c_str());
+        code = 2;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int code = 0;
+    if (AnswersOption(argc, argv, code))
+        return code;
     CloseRequestsCatch();
+    // On a terminal, Ctrl+C is the window's close request, not the death of
+    // the programs a job runs.
+    if (isatty(STDIN_FILENO) == 1)
+        platform::posix::ProgramsApartFromTerminal();
     std::string machine;
     if (!SelectMachine(machine)) {
         std::fprintf(stderr, "%s\n", machine.c_str());
@@ -27,7 +74,7 @@ int main()
 
     std::string line;
     if (!platform::ProcessCommandLineGet(line)) {
-        std::fprintf(stderr, "tavrin: the command line has no Shift-JIS (CP932) form\n");
+        std::fprintf(stderr, "%s\n", ToUtf8(Said(Says::CommandLineNoShiftJis)).c_str());
         return 1;
     }
     ConsoleBoxes boxes;

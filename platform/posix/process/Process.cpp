@@ -1,10 +1,12 @@
 #include "platform/posix/process/Process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +279,12 @@ bool ProgramResolve(const char* commandLine, ProgramLaunch& launch)
     return Failed("ProcessRun", commandLine, platform::WindowsError::FileNotFound);
 }
 
+namespace {
+std::atomic<bool> apartFromTerminal{false};
+}  // namespace
+
+void ProgramsApartFromTerminal() { apartFromTerminal.store(true); }
+
 bool ProgramSpawn(ProgramLaunch& launch, const char* commandLine, bool wait, std::uint32_t& exitCode)
 {
     std::string folder = ToHostPath(CurrentDir());
@@ -287,10 +295,23 @@ bool ProgramSpawn(ProgramLaunch& launch, const char* commandLine, bool wait, std
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0)
         return false;
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        return false;
+    }
     pid_t child = 0;
     int failed = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    if (failed == 0 && apartFromTerminal.load()) {
+        failed = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (failed == 0)
+            failed = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        if (failed == 0)
+            failed = posix_spawnattr_setpgroup(&attributes, 0);
+    }
     if (failed == 0)
-        failed = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+        failed = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return false;

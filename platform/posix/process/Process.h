@@ -46,4 +46,10 @@ bool ProgramResolve(const char* commandLine, ProgramLaunch& launch);
 // plus the signal for one killed by a signal). False when it could not start.
 bool ProgramSpawn(ProgramLaunch& launch, const char* commandLine, bool wait, std::uint32_t& exitCode);
 
+// For a front end on a terminal: programs started from now on get a process
+// group of their own and no terminal input (standard input /dev/null), as
+// the programs a windowed setup starts share neither its console nor its
+// Ctrl+C. The terminal's Ctrl+C then reaches the front end alone.
+void ProgramsApartFromTerminal();
+
 }  // namespace platform::posix
