@@ -170,9 +170,9 @@ void ConsoleHost::Tick(TForm& top)
         console.Line(Said(Says::JobCannotStop));
         toldJobRuns = true;
     }
-    if (EndRequest() != 0 && job != nullptr && !stopAsked) {
+    if (EndRequest() != 0 && JobRuns() && !stopAsked) {
         console.Line(Said(Says::TerminatingInJob, {SignalName(EndRequest())}));
-        job->RequestStop();
+        JobStopRequest();
         stopAsked = true;
     }
 

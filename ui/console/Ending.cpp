@@ -4,22 +4,19 @@
 
 #include <cstdio>
 
-#include "foundation/FThread.h"
-#include "installer/Installer.h"
-#include "ui/Main.h"
+#include "foundation/FJob.h"
+#include "ui/ProgramWindows.h"
 #include "ui/Status.h"
 #include "ui/console/CloseRequests.h"
 #include "ui/console/Console.h"
 #include "ui/console/Texts.h"
-#include "uninstaller/Uninstaler.h"
 
-bool JobRuns()
+bool JobRuns() { return StatusForm != nullptr && StatusForm->Work() == FormWork::Running; }
+
+void JobStopRequest()
 {
-    if (StatusForm == nullptr)
-        return false;
-    FThread* job = StatusForm->UninstallJob != nullptr ? static_cast<FThread*>(StatusForm->UninstallJob)
-                                                        : StatusForm->InstallJob;
-    return job != nullptr && job->IsRunning();
+    if (StatusForm != nullptr && StatusForm->Job != nullptr)
+        StatusForm->Job->RequestStop();
 }
 
 void EndBySignal(int signal)
