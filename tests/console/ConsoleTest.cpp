@@ -25,6 +25,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const char* const kSample = TAVRIN_SAMPLE_PACKAGE;
+// tavrin's exit status for a cancelled run (the README's table).
+constexpr int kCancelled = 4;
 // Where the sample installs with its defaults (CP932, as the machine names it).
 const std::string kSampleFolder = "C:\\Program Files\\Tavrinサンプル";
 
@@ -127,7 +129,7 @@ TEST_F(Console, CtrlCInTheDialogCancelsLikeItsCancelButton)
 {
     Ran ran = RunOnTerminal(kSample, {{u8"<中止する>", ""}, {"> ", "\x03"}, {"box> ", "\n"}});
 
-    ASSERT_EQ(ran.exitCode, 0) << ran.out;
+    ASSERT_EQ(ran.exitCode, kCancelled) << ran.out;
     EXPECT_NE(ran.out.find(u8"セットアップを中止しました。"), std::string::npos) << ran.out;
     EXPECT_TRUE(FileMissing(kSampleFolder + "\\sample.exe"));
 }
@@ -202,7 +204,7 @@ TEST_F(PlainPackage, ChoicesRefusedByTheChecksShowTheirErrorAndTheDialogStays)
         // is shown again and then cancelled.
         Ran ran = RunThroughPipes(folder, std::string(c.answer) + "\n\n\nesc\n\n");
 
-        ASSERT_EQ(ran.exitCode, 0) << ran.out;
+        ASSERT_EQ(ran.exitCode, kCancelled) << ran.out;
         const size_t error = ran.out.find(c.error);
         ASSERT_NE(error, std::string::npos) << c.answer << "\n" << ran.out;
         const size_t again = ran.out.find(u8"<実行する>", error);
@@ -247,7 +249,7 @@ TEST_F(Console, EndOfInputAtTheDialogCancels)
     Ran typed = RunOnTerminal(kSample, {{u8"<中止する>", ""}, {"> ", "\x04"}});
 
     for (const Ran* ran : {&piped, &typed}) {
-        EXPECT_EQ(ran->exitCode, 0) << ran->out;
+        EXPECT_EQ(ran->exitCode, kCancelled) << ran->out;
         EXPECT_NE(ran->out.find(u8"セットアップを中止しました。"), std::string::npos) << ran->out;
         EXPECT_EQ(ran->out.find(u8"== セットアップの進行状況 =="), std::string::npos) << ran->out;
     }
@@ -291,6 +293,36 @@ TEST_F(PlainPackage, RemovalQuestionTakesItsAnswersAndTheEndOfInputSaysNo)
         if (c.removed)
             EXPECT_NE(ran.out.find(u8"アンインストールは正常に終了しました。"), std::string::npos) << ran.out;
     }
+}
+
+TEST_F(PlainPackage, ExitStatusTellsHowTheRunEnded)
+{
+    const Started record{{"C:\\Program Files\\Plain\\_tavrinuninst0644.dat"}, {}};
+    ScratchDir empty;
+    struct Step {
+        const char* what;
+        std::string folder;
+        std::string input;
+        Started started;
+        int exitCode;
+    };
+    const Step steps[] = {
+        {"cancelled", folder, "esc\n", {}, kCancelled},
+        {"installed", folder, "\n\n", {}, 0},
+        {"removal declined", folder, "n\n", record, kCancelled},
+        {"removed", folder, "y\n", record, 0},
+        {"record gone", folder, "y\n", record, 5},
+        {"no setup.ini", HostOf(empty.Path()), "\n\n", {}, 7},
+    };
+    for (const Step& step : steps) {
+        Ran ran = RunThroughPipes(step.folder, step.input, step.started);
+        EXPECT_EQ(ran.exitCode, step.exitCode) << step.what << "\n" << ran.out;
+    }
+
+    // The installation folder cannot be made: a file has its name.
+    ASSERT_TRUE(WriteBytes("C:\\Program Files\\Plain", "in the way"));
+    Ran failed = RunThroughPipes(folder, "\n\n");
+    EXPECT_EQ(failed.exitCode, 1) << failed.out;
 }
 
 TEST_F(PlainPackage, OwnLinesAreJapaneseUnderAJapaneseLocale)

@@ -11,6 +11,7 @@
 
 #include "platform/Module.h"
 #include "platform/posix/process/Process.h"
+#include "ui/ExitCodes.h"
 #include "ui/Program.h"
 #include "ui/WindowHost.h"
 #include "ui/console/CloseRequests.h"
@@ -32,7 +33,13 @@ bool AnswersOption(int argc, char** argv, int& code)
     const std::string first = argv[1];
     Console& console = TheConsole();
     if (argc == 2 && (first == "--help" || first == "-h")) {
-        console.Lines({Text(Says::Usage)});
+        console.Lines({Text(Says::Usage), "", Text(Says::ExitHead)});
+        for (const ExitCode& exit : kExitCodes) {
+            char codes[32];
+            std::snprintf(codes, sizeof codes, "  %3d  (%4d)  ", exit.posix, exit.windows);
+            console.Line(codes + OutcomeMeaning(exit.outcome));
+        }
+        console.Line("  128+N        " + Text(Says::ExitSignal));
         code = 0;
         return true;
     }
@@ -88,12 +95,11 @@ int main(int argc, char** argv)
     const ProgramRun run = RunProgramWith(line.c_str(), frontEnd);
     SetWindowHost(nullptr);
     SetUserInterface(nullptr);
-    if (!run.switches)
-        return run.exitCode;
-    // Runs with switches: a shell sees only 0..255, so the Windows code is
-    // printed as the last line of unattended runs and the exit status is its small twin.
+    // A shell sees only 0..255: every run exits with the small code of its
+    // outcome, so a script can tell a cancel or a failure from success; the
+    // Windows code is printed as the last line of unattended runs.
     console.EndStatus();
-    if (run.mode != RunMode::Interactive)
+    if (run.switches && run.mode != RunMode::Interactive)
         console.Line(std::to_string(run.exitCode));
     return PosixExitCode(run.outcome);
 }

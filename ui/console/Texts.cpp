@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "ui/ExitCodes.h"
+
 namespace {
 
 struct Row {
@@ -103,7 +105,30 @@ const Row kRows[] = {
      "SIGTERM と SIGHUP で tavrin は終了します (処理中は処理が終わりしだい)。\n"
      "\n"
      "代わりのWindowsマシンは TAVRIN_PREFIX のフォルダです (README を参照)。"},
+    {Says::ExitHead,
+     "The exit status tells how the run ended (setup.exe's codes beside; tavrin /? lists the switches):",
+     "終了コードは実行の結果を表します (括弧内は setup.exe のコード。スイッチは tavrin /? で表示):"},
+    {Says::ExitSignal, "ended by SIGTERM or SIGHUP (128 + the signal)", "SIGTERM か SIGHUP で終了した (128 + シグナル番号)"},
     {Says::Version, "tavrin %s", "tavrin %s"},
+};
+
+struct Meaning {
+    RunOutcome outcome;
+    const char* english;
+};
+
+// The Japanese meanings are the exit codes' own.
+const Meaning kMeanings[] = {
+    {RunOutcome::Done, "done"},
+    {RunOutcome::RestartPending, "done; files are replaced at the next restart of Windows"},
+    {RunOutcome::RestartStarted, "done; the restart of Windows was started"},
+    {RunOutcome::Cancelled, "cancelled"},
+    {RunOutcome::Failed, "the job ended with a failure"},
+    {RunOutcome::RecordNotFound, "the uninstall record was not found"},
+    {RunOutcome::MachineBusy, "another install or uninstall job holds the machine"},
+    {RunOutcome::NoScript, "no setup script, or one that cannot be read"},
+    {RunOutcome::LogNotCreated, "the log file cannot be created"},
+    {RunOutcome::BadCommandLine, "a bad command line"},
 };
 
 const char* Pattern(Says what)
@@ -144,3 +169,13 @@ std::string Text(Says what, std::initializer_list<std::string> args)
 }
 
 std::string Said(Says what, std::initializer_list<std::string> args) { return "tavrin: " + Text(what, args); }
+
+std::string OutcomeMeaning(RunOutcome outcome)
+{
+    if (JapaneseUser())
+        return ExitCodeOf(outcome).meaning;
+    for (const Meaning& meaning : kMeanings)
+        if (meaning.outcome == outcome)
+            return meaning.english;
+    return "";
+}

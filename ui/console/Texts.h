@@ -45,8 +45,12 @@ enum class Says {
     CommandLineNoShiftJis,
     UnknownOption,     // %s: the option
     Usage,             // several lines
+    ExitHead,
+    ExitSignal,
     Version,           // %s: the version
 };
+
+enum class RunOutcome;
 
 // True when the user's locale is Japanese.
 bool JapaneseUser();
@@ -55,3 +59,5 @@ bool JapaneseUser();
 std::string Text(Says what, std::initializer_list<std::string> args = {});
 // "tavrin: " and the line, as the front end's own lines start.
 std::string Said(Says what, std::initializer_list<std::string> args = {});
+// What an outcome of a run means, for the usage's table of exit codes.
+std::string OutcomeMeaning(RunOutcome outcome);
