@@ -98,7 +98,7 @@ void ExpectInstallFollowsPlan(const std::string& package)
     const nlohmann::json plan = nlohmann::json::parse(planned.out);
     EXPECT_TRUE(MachineSnapshot::Differences(before, MachineSnapshot::Take()).empty()) << "the plan changed the machine";
 
-    RunIn(package, TAVRIN_CONSOLE_PROGRAM, {}, "");
+    RunIn(package, TAVRIN_CONSOLE_PROGRAM, {}, "\n\n");  // Enter for 実行する, then for 終了
     const MachineSnapshot after = MachineSnapshot::Take();
     std::set<std::string> made = Folded(MadeChanges(before, after));
     const std::set<std::string> expected = Folded(PlannedChanges(plan));
