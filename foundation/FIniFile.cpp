@@ -153,14 +153,20 @@ FIniFile::~FIniFile()
         Close();
 }
 
-bool FIniFile::Load(const char* newPath)
+void FIniFile::Clear()
 {
     sections.Clear();
     dropped.Clear();
     sectionIndex.clear();
-    path.Assign(newPath);
     current = new SINISECTION;
     AddSection(current);
+    changed = true;
+}
+
+bool FIniFile::Load(const char* newPath)
+{
+    Clear();
+    path.Assign(newPath);
     changed = false;
 
     FFile file;

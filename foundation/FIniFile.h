@@ -78,6 +78,9 @@ public:
     bool Save();
     // Save(); on success the path is emptied, so later saves write nothing.
     bool Close();
+    // Empties the store, keeping its path: the next save replaces the file
+    // with what is written from now on, and until then the file stays as it is.
+    void Clear();
 
     SINISECTION* FindSection(const char* name);
     // Makes the first section of that name current, appending a new empty one

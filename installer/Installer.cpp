@@ -56,6 +56,7 @@ CInstaller::~CInstaller()
 {
     delete Script;  // closes the store; an unchanged script is not rewritten
     delete ActiveCopier;
+    CloseJournal();
 }
 
 bool CInstaller::ReadText(const char* section, const char* key, FString& text)
@@ -151,12 +152,6 @@ bool CInstaller::GetStatus(FString& text)
     else
         text.Assign(StatusText.Text());
     return true;
-}
-
-void CInstaller::AddRecordEntry(const char* name, const char* value)
-{
-    RecordEntries.Add(new FString(name));
-    RecordEntries.Add(new FString(value));
 }
 
 void CInstaller::AddSharedFile(const char* path)

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/FIniFile.h"
 #include "foundation/FJob.h"
@@ -10,6 +11,7 @@
 #include "foundation/FUserInterface.h"
 
 class CInstDirCopy;
+class FFile;
 
 // The install job: loads the package's setup script, answers the options
 // dialog's questions, takes the user's choices and, on its worker thread, runs
@@ -60,7 +62,15 @@ public:
 
     // The copier's status line while it runs, else the job's.
     bool GetStatus(FString& text) override;
+    // Collects a pair for the uninstall record and lists it in the record the
+    // job keeps while it runs.
     void AddRecordEntry(const char* name, const char* value);
+    // Lists in the running record what the job is about to make, before it is
+    // made; the pair itself is collected once it was made.
+    void ListAhead(const char* name, const char* value);
+    // A file the copy replaced: an installation that fails keeps it, as its
+    // earlier version is gone.
+    void AddReplacedFile(const char* path);
     void AddSharedFile(const char* path);
     void AddControlFile(const char* path);
 
@@ -117,6 +127,8 @@ public:
     FListTemp<FString> ControlFiles;
     // The bytes of the package's files the copy wrote (or will write at the restart).
     unsigned long long CopiedBytes = 0;
+    // The uninstall record's path, chosen before the first file is copied.
+    FString RecordPath;
 
 private:
     bool RefuseInstallDir();
@@ -125,10 +137,27 @@ private:
     bool RunCommandSections(const char* sectionFormat);
     void ForEachListedFile(const char* keyFormat, const char* targetDir, void (CInstaller::*add)(const char*),
                            const char* refusal);
-    void WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
     // The Uninstall entry's values that deployment tools read, beside its name and command.
     void WriteUninstallEntryValues(const char* entryName, const char* uninstaller, const char* recordPath,
                                    bool allUsers);
+    bool WriteUninstallRecord(const char* path, const char* entryName, const char* displayName, bool allUsers);
+    // The running record (InstallerRecord.cpp).
+    bool BeginRecord();
+    void ListFolderToMake(const char* folder);
+    void AppendToJournal(const char* name, const char* value);
+    void RecordWriteFailed();
+    void CloseJournal();
+    // No record is kept (the script names no Uninstall entry).
+    void DropRecord();
+    // Removes what a failed job made, by its record, through the uninstall job.
+    void UndoInstallation();
+    FFile* journal = nullptr;
+    bool recordFailed = false;
+    bool installDirExisted = false;
+    bool entryListed = false;
+    FString listedEntry;
+    bool listedEntryAllUsers = false;
+    std::vector<std::string> replacedFiles;
     // SharedFiles and ControlFiles hold no two paths equal ignoring ASCII case;
     // these sets of upper-cased paths keep that test constant-time.
     std::unordered_set<std::string> sharedSeen;

@@ -29,8 +29,7 @@ bool CInstaller::CopyFiles()
 
     bool copied = false;
     if (!RefuseInstallDir()) {
-        AddRecordEntry("DIR", InstallDir.Text());
-        copied = CopySection(section::LocalFiles, InstallDir.Text()) &&
+        copied = BeginRecord() && CopySection(section::LocalFiles, InstallDir.Text()) &&
                  CopySection(section::CommonFiles, CommonFilesDir.Text()) &&
                  CopySection(section::WindowsFiles, WindowsDir.Text()) &&
                  CopySection(section::SystemFiles, SystemDir.Text());

@@ -54,6 +54,7 @@ bool CInstaller::RegisterFileTypes()
             RefuseAssociation(*this, name.Text());
             continue;
         }
+        ListAhead("FILETYPE", name.Text());
         if (!shell.SetClassValue(name.Text(), dispText.Text()))
             return false;
         LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s = %s", name.Text(), dispText.Text());
@@ -97,6 +98,7 @@ bool CInstaller::RegisterFileTypes()
         }
         FString fileType(Script->ReadString(key::FileTypeName, ""));
         FString mime(Script->ReadString(key::Mime, ""));
+        ListAhead("FILEEXT", ext.Text());
         if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text()))
             return false;
         LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\.%s = %s%s%s", ext.Text(), fileType.Text(),

@@ -10,6 +10,7 @@ bool CInstaller::RegisterControls()
     FWinShell shell;
     for (int i = 0; i < ControlFiles.Count(); ++i) {
         const char* path = ControlFiles.GetAt(i)->Text();
+        ListAhead("REG", path);  // a registration cut short is undone too
         if (shell.RegisterServer(path, false)) {
             AddRecordEntry("REG", path);
             LogFormat(Log, "registered control: %s", path);
@@ -28,6 +29,11 @@ bool CInstaller::RegisterSharedFiles()
     FWinShell shell;
     for (int i = 0; i < SharedFiles.Count(); ++i) {
         const char* path = SharedFiles.GetAt(i)->Text();
+        // The counter as it was, listed before it is raised: a job that stops
+        // before the raise is listed as done can tell whether it happened.
+        FString before;
+        before.Format("%d:%s", shell.GetSharedDllCount(path), path);
+        ListAhead("RAISING", before.Text());
         const int count = shell.ChangeSharedDllCount(path, true);
         if (count > 0) {
             AddRecordEntry("SHARE", path);

@@ -19,7 +19,8 @@ void CInstaller::ResolveFolders()
 }
 
 // The job body: resolves the folders of the chosen user scope and runs the
-// steps in their fixed order, stopping at the first that fails.
+// steps in their fixed order, stopping at the first that fails; what the job
+// made until then is removed again.
 int CInstaller::Run()
 {
     FJobLock machineJob;  // one install or uninstall job of the machine at a time
@@ -27,6 +28,9 @@ int CInstaller::Run()
     Messages.Clear();
     RecordEntries.Clear();
     CopiedBytes = 0;
+    RecordPath.Assign("");
+    replacedFiles.clear();
+    recordFailed = entryListed = false;
     RestartNeeded = 0;
     ResolveFolders();
 
@@ -45,8 +49,12 @@ int CInstaller::Run()
         {&CInstaller::SaveUninstallInfo, "アンインストール情報の保存に失敗しました。"},
     };
     for (const Step& step : steps) {
-        if (!(this->*step.run)()) {
-            SetStatus(step.failure);
+        const bool goOn = (this->*step.run)();
+        // A record that cannot be written fails the job: what is made after
+        // it could not be removed.
+        if (!goOn || recordFailed) {
+            SetStatus(recordFailed ? steps[6].failure : step.failure);
+            UndoInstallation();
             return -1;
         }
     }

@@ -26,8 +26,10 @@ bool CInstaller::CreateShortcuts()
     // An unusable group is neither made nor recorded; each of its shortcuts fails.
     const bool groupUsable = IsGroupFolderUsable();
     if (groupUsable) {
+        // Listed before they are made: a group name with a backslash makes
+        // the folders above the group too.
+        ListFolderToMake(ProgramsDir.Text());
         CreatePath(ProgramsDir.Text());
-        AddRecordEntry("DIR", ProgramsDir.Text());
     }
     CreateSectionShortcuts(section::StartMenu, ProgramsDir.Text(), groupUsable);
     if (UseStartup)
@@ -55,8 +57,10 @@ bool CInstaller::CreateSectionShortcuts(const char* prefix, const char* folder, 
 
         // A name that would leave the folder, or a path beyond the system's
         // limit, fails like any shortcut that cannot be written.
-        if (folderUsable && IsPlainName(name.Text()) && FitsMaxPath(link.Text()) &&
-            shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowCommand)) {
+        const bool usable = folderUsable && IsPlainName(name.Text()) && FitsMaxPath(link.Text());
+        if (usable)
+            ListAhead("FILE", link.Text());
+        if (usable && shell.CreateShortcut(link.Text(), target.Text(), workingDir.Text(), "", "", kShowCommand)) {
             AddRecordEntry("FILE", link.Text());
             LogFormat(Log, "shortcut: %s -> %s", link.Text(), target.Text());
         } else {

@@ -36,24 +36,37 @@ bool CInstaller::SaveUninstallInfo()
     Script->SelectSection(section::Uninstall);
     FString name(Script->ReadString(key::Name, ""));
     FString dispText(Script->ReadString(key::DispText, ""));
-    if (name.Length() == 0)
+    // Without an entry there is no record: the one kept while the job ran goes.
+    if (name.Length() == 0) {
+        DropRecord();
         return true;
+    }
     // The entry is a registry key of its own: a name that would reach another
     // key registers nothing, and no record names it for the uninstaller.
     if (!IsPlainName(name.Text())) {
         FString message;
         message.Format("エラー:アンインストール情報の登録に失敗しました(%s)", name.Text());
         AddMessage(message.Text());
+        DropRecord();
         return true;
     }
     // The record is written into the installation folder.
-    if (RefuseInstallDir())
+    if (RefuseInstallDir()) {
+        DropRecord();
         return true;
+    }
 
-    FString uninstaller, recordBase, recordPath, command;
+    FString uninstaller, recordPath, command;
     JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
-    recordBase.Format("%s\\%s", InstallDir.Text(), kRecordName);
-    FreeName(recordPath, recordBase.Text(), "~%d");
+    // The record's name was chosen as the copy began; without one (a path
+    // beyond the system's limit) the free name is taken as it would have been.
+    if (RecordPath.Length() > 0) {
+        recordPath.Assign(RecordPath.Text());
+    } else {
+        FString recordBase;
+        recordBase.Format("%s\\%s", InstallDir.Text(), kRecordName);
+        FreeName(recordPath, recordBase.Text(), "~%d");
+    }
     command.Format("\"%s\" %s", uninstaller.Text(), recordPath.Text());
     bool allUsers = IsNT ? AllUsers != 0 : true;
 
@@ -67,6 +80,12 @@ bool CInstaller::SaveUninstallInfo()
         entryName.Format("%s(%d)", name.Text(), n);
         displayName.Format("%s(%d)", dispText.Text(), n);
     }
+    // Listed before it is written: a job that stops now still removes it.
+    ListAhead("ENTRY", entryName.Text());
+    ListAhead("ALLUSER", allUsers ? "true" : "false");
+    entryListed = true;
+    listedEntry.Assign(entryName.Text());
+    listedEntryAllUsers = allUsers;
     shell.SetUninstallEntry(entryName.Text(), displayName.Text(), command.Text(), allUsers);
     LogFormat(Log, "registry: Uninstall\\%s\\DisplayName = %s, UninstallString = %s", entryName.Text(),
               displayName.Text(), command.Text());
@@ -84,8 +103,11 @@ bool CInstaller::SaveUninstallInfo()
         workingDir.Assign(uninstaller.Text());
         workingDir.KeepBefore(workingDir.FindLast('\\'));
         // An empty LinkName still names the file ".LNK"; any other must stay in the group.
-        if ((linkName.Length() == 0 || IsPlainName(linkName.Text())) && IsGroupFolderUsable() &&
-            FitsMaxPath(link.Text()) &&
+        const bool usable = (linkName.Length() == 0 || IsPlainName(linkName.Text())) && IsGroupFolderUsable() &&
+                            FitsMaxPath(link.Text());
+        if (usable)
+            ListAhead("FILE", link.Text());
+        if (usable &&
             shell.CreateShortcut(link.Text(), uninstaller.Text(), workingDir.Text(), recordPath.Text(), "",
                                  kShowCommand)) {
             AddRecordEntry("FILE", link.Text());
@@ -98,20 +120,27 @@ bool CInstaller::SaveUninstallInfo()
 
     // The record's own entry comes last, so it is the first file removed.
     AddRecordEntry("FILE", recordPath.Text());
+    CloseJournal();
     // A record path beyond the system's limit cannot be saved, as on Windows:
     // the entry and the shortcut stay, no record is written.
-    if (FitsMaxPath(recordPath.Text()))
-        WriteUninstallRecord(recordPath.Text(), entryName.Text(), displayName.Text(), allUsers);
+    if (FitsMaxPath(recordPath.Text()) &&
+        !WriteUninstallRecord(recordPath.Text(), entryName.Text(), displayName.Text(), allUsers)) {
+        RecordPath.Assign(recordPath.Text());
+        RecordWriteFailed();
+        return false;
+    }
     return true;
 }
 
 // Writes the record afresh: the entry's names, the command to run before
 // removal, then the collected pairs, each section numbered 0, 1, ... with COUNT.
-void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, const char* displayName,
+// It replaces the record the job kept while it ran in one step, so there is
+// always one. False when it could not be written.
+bool CInstaller::WriteUninstallRecord(const char* path, const char* entryName, const char* displayName,
                                       bool allUsers)
 {
-    RemoveFile(path);
     FIniFile record(path);
+    record.Clear();
     record.SelectSection("UNINSTALL");
     record.WriteString("Name", entryName);
     record.WriteString("DispText", displayName);
@@ -146,4 +175,5 @@ void CInstaller::WriteUninstallRecord(const char* path, const char* entryName, c
         record.WriteString(key.Text(), RecordEntries.GetAt(i + 1)->Text());
         record.WriteInt("COUNT", count + 1);
     }
-}  // the store writes the record when it is destroyed here
+    return record.Close();
+}

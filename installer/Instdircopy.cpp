@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/CaseFold.h"
 #include "foundation/FDateTime.h"
 #include "foundation/FFile.h"
 #include "foundation/FFileList.h"
@@ -119,6 +120,12 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
         FailTarget(destination);
         return 0;
     }
+    // A source that is the installation folder itself holds the job's own
+    // record, which is no file of the package.
+    const int recordLength = Job->RecordPath.Length();
+    if (recordLength > 0 && std::strlen(destination) == static_cast<size_t>(recordLength) &&
+        FoldedText(destination) == FoldedText(Job->RecordPath.Text()))
+        return 0;
     return 1;
 }
 
@@ -231,5 +238,7 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);
+    if (!copied || replacing)
+        Job->AddReplacedFile(destination);
     return 1;
 }

@@ -12,8 +12,32 @@
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
+#include "installer/RecordUndo.h"
+#include "uninstaller/InstallUndo.h"
+#include "uninstaller/RecordCompletion.h"
 #include "uninstaller/RecordWalk.h"
 #include "uninstaller/SafeRemoval.h"
+
+namespace {
+
+// An install job that fails is undone through this job.
+bool UndoByRecord(const char* recordPath, FListTemp<FString>& messages)
+{
+    CUninstaller job(recordPath);
+    job.Run();
+    for (int i = 0; i < job.Messages.Count(); ++i)
+        messages.Add(new FString(job.Messages.GetAt(i)->Text()));
+    return !FileExists(recordPath);
+}
+
+[[maybe_unused]] const bool undoSet = (SetRecordUndo(&UndoByRecord), true);
+
+}  // namespace
+
+void UseUninstallerForUndo()
+{
+    SetRecordUndo(&UndoByRecord);
+}
 
 CUninstaller::CUninstaller(const char* recordPath) : RecordPath(recordPath) {}
 
@@ -85,6 +109,7 @@ int CUninstaller::Run()
             ::RemoveFile(workingCopy.Text());
             return -1;
         }
+        CompleteLoadedRecord(workingCopy.Text());
     } else if (PathNamesEntry(RecordPath.Text())) {
         // There, but no file that can be read: a folder, a device, a pipe.
         message.Format("エラー:アンインストール情報ファイルが読み込めません。通常のファイルではないか、読み取りが禁止されています(%s)",
@@ -175,6 +200,7 @@ bool CUninstaller::ResumeFromWorkingCopy(const char* path)
     delete Record;
     Record = new FIniFile(path);
     listsLoaded = false;
+    CompleteLoadedRecord(path);
     FindRecordEntries();
     if (!recordEntries.empty())
         return true;
@@ -415,8 +441,25 @@ void CUninstaller::RemoveFolders(bool holdingRecord, const MachineFolders& machi
     }
 }
 
+void CUninstaller::CompleteLoadedRecord(const char* file)
+{
+    RecordCompletion completion = CompleteRecord(*Record, file);
+    recordIsJournal = completion.journal;
+    entryListed = !completion.journal || completion.entryListed;
+    if (!completion.journal)
+        return;
+    FString message;
+    for (const std::string& path : completion.replaced) {
+        message.Format("情報:置き換えたファイルは元に戻せません(%s)", path.c_str());
+        AddMessage(message.Text());
+    }
+}
+
 void CUninstaller::RemoveUninstallEntry()
 {
+    // An installation that stopped before its entry was listed made none.
+    if (!entryListed)
+        return;
     Record->SelectSection("UNINSTALL");
     FString name(Record->ReadString("Name", ""));
     bool allUsers = Record->ReadBool("AllUser", false);

@@ -60,6 +60,8 @@ private:
     // A message for a listed item that is still there: the record then stays.
     void ReportLeft(const char* message);
     bool CounterLeft(const char* path);
+    // Completes a record an installation was still writing (RecordCompletion.h).
+    void CompleteLoadedRecord(const char* file);
     bool UninstallEntryGone(const char* name, bool allUsers);
 
     // Files counted down in SharedDLLs during this run (upper-cased), and
@@ -67,6 +69,8 @@ private:
     std::unordered_map<std::string, bool> sharedOutcome;
     // A listed item could not be removed during this run.
     bool somethingLeft = false;
+    bool recordIsJournal = false;
+    bool entryListed = true;
     // The record's SHARE and REG lists (upper-cased), read once per record,
     // and the SHARE list as written.
     bool listsLoaded = false;

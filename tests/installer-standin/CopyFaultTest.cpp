@@ -1,6 +1,7 @@
 // A disk that fills up, or a write error reported at close, in the middle of
 // an installation's file copy: the copy fails with the disk error naming the
-// file, and no half-made file is left at that name.
+// file, no half-made file is left at that name, and the files copied before
+// it are removed again.
 
 #include <gtest/gtest.h>
 
@@ -51,17 +52,9 @@ TEST(CopyFault, AFailedFileCopyGivesTheDiskErrorAndLeavesNoFile)
         const std::string prefix = "エラー:ディスクが一杯か書込禁止になっています(" + install.Path() + "\\";
         const std::string& message = outcome.messages[0];
         ASSERT_EQ(message.compare(0, prefix.size(), prefix), 0) << message;
-        const std::string failed = message.substr(prefix.size(), message.size() - prefix.size() - 1);
-        int copied = 0;
-        for (const std::string& name : names) {
-            if (name == failed) {
-                EXPECT_TRUE(FileMissing(install / name));
-            } else if (!FileMissing(install / name)) {
-                EXPECT_EQ(ReadBytes(install / name), std::string(50000, name[0])) << name;
-                ++copied;
-            }
-        }
-        EXPECT_EQ(copied, 1) << "the first file is whole, the third was not started";
+        // The failed job removed what it had made: the first file as well.
+        for (const std::string& name : names)
+            EXPECT_TRUE(FileMissing(install / name)) << name;
         EXPECT_TRUE(FileMissing(install / "_tavrinuninst0644.dat"));
     }
 }

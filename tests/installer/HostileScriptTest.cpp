@@ -143,7 +143,7 @@ TEST(HostileScript, TargetPathsBeyondTheSystemLimitFailTheirFilesAndNameThem)
     std::sort(messages.begin(), messages.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(messages, expected);
-    EXPECT_EQ(ReadBytes(installDir + "\\" + fits), "fits");
+    EXPECT_TRUE(FileMissing(installDir + "\\" + fits));  // the failed job removed it again
     EXPECT_TRUE(FileMissing(refused));
     EXPECT_FALSE(DirExists(refusedFolder.c_str()));
     for (const auto& pair : RecordPairs(*job))

@@ -12,11 +12,13 @@
 #include "foundation/FileOperations.h"
 #include "foundation/ModuleFile.h"
 #include "tests/support/Scratch.h"
+#include "uninstaller/InstallUndo.h"
 
 PackageJob::PackageJob(const std::string& packageFolder)
 {
     GetCurrentDir(previousFolder);
     EXPECT_TRUE(SetCurrentDir(packageFolder.c_str())) << packageFolder;
+    UseUninstallerForUndo();  // as the program has it: a failed job is undone
     job = new CInstaller;
 }
 

@@ -290,7 +290,8 @@ TEST(MainForm, TheInstalledProgramStartsOnlyAfterAnInstallationThatCompleted)
         };
         EXPECT_TRUE(MainForm->OkBtn.Click());
         EXPECT_TRUE(scene.host.Closed(*MainForm));
-        EXPECT_FALSE(FileMissing(scene.installDir + "\\probe.exe"));
+        // A failed installation removes what it made, the program too.
+        EXPECT_EQ(FileMissing(scene.installDir + "\\probe.exe"), !completes);
         if (completes) {
             EXPECT_TRUE(WaitForFile(scene.installDir + "\\auto.txt"));
         } else {

@@ -1,0 +1,213 @@
+#include <cstring>
+#include <string>
+
+#include "foundation/CaseFold.h"
+#include "foundation/FFile.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FileOperations.h"
+#include "installer/Installer.h"
+#include "installer/InstallerPaths.h"
+#include "installer/RecordUndo.h"
+
+// The uninstall record while the job runs. It is made in the installation
+// folder before the first file, as a journal: a section INSTALLING whose lines
+// (section name = value) are appended as the job goes, each written out before
+// the job goes on. Every change is listed before it is made, or, where only
+// the making shows whether it was the job's (a file created where none was),
+// as it is made. The last step replaces the journal, atomically, with the
+// record in its usual form; an installation that fails is undone by its
+// record; one that was killed leaves the journal, which the uninstall job
+// reads like a record and the next installation into the folder undoes first.
+
+namespace {
+
+const char* const kRecordName = "_tavrinuninst0644.dat";
+const char* const kJournalSection = "INSTALLING";
+
+std::string RecordBase(const char* installDir)
+{
+    return std::string(installDir) + "\\" + kRecordName;
+}
+
+// base, then base with "~n" before its last dot for n = 1, 2, ...
+std::string RecordName(const std::string& base, int n)
+{
+    if (n == 0)
+        return base;
+    FString name(base.c_str());
+    FString suffix;
+    suffix.Format("~%d", n);
+    name.Insert(name.FindLast('.'), suffix.Text());
+    return name.Text();
+}
+
+// A record that an installation was still writing.
+bool IsJournal(const char* path)
+{
+    FFile file;
+    FString line;
+    return file.Open(path, "rb") && file.ReadLine(line) && line.IsEqual("[INSTALLING]");
+}
+
+// The folders of path that do not exist yet, outermost first, path itself
+// excepted: making path makes them too.
+std::vector<std::string> MissingFoldersAbove(const char* path)
+{
+    std::vector<std::string> missing;
+    FString prefix, rest;
+    SplitCreateRoot(path, prefix, rest);
+    if (rest.LastChar() == '\\')
+        rest.DeleteLast();
+    bool exists = true;
+    for (int at = rest.Find('\\'); at > 0; at = rest.Find('\\')) {
+        FString component(rest.Text());
+        component.KeepBefore(at);
+        rest.KeepAfter(at);
+        prefix.Append("\\");
+        prefix.Append(component.Text());
+        exists = exists && DirExists(prefix.Text());
+        if (!exists)
+            missing.emplace_back(prefix.Text());
+    }
+    return missing;
+}
+
+}  // namespace
+
+void CInstaller::ListFolderToMake(const char* folder)
+{
+    for (const std::string& above : MissingFoldersAbove(folder))
+        AddRecordEntry("DIR", above.c_str());
+    AddRecordEntry("DIR", folder);
+}
+
+bool CInstaller::BeginRecord()
+{
+    const std::string base = RecordBase(InstallDir.Text());
+    // A record an interrupted installation left here is finished first: its
+    // uninstallation removes what that installation made.
+    RecordUndo undo = GetRecordUndo();
+    int n = 0;
+    for (std::string name = base; FileExists(name.c_str()); name = RecordName(base, ++n)) {
+        if (undo == nullptr || !IsJournal(name.c_str()))
+            continue;
+        FString message;
+        message.Format("情報:中断されたインストールを元に戻しました(%s)", name.c_str());
+        AddMessage(message.Text());
+        undo(name.c_str(), Messages);
+    }
+    n = 0;
+    std::string name = base;
+    while (FileExists(name.c_str()))
+        name = RecordName(base, ++n);
+
+    installDirExisted = DirExists(InstallDir.Text());
+    ListFolderToMake(InstallDir.Text());
+    // A record path beyond the system's limit cannot be written, as on Windows.
+    if (!FitsMaxPath(name.c_str()) || !CreatePath(InstallDir.Text()))
+        return true;  // the copy finds the folder unusable itself
+    RecordPath.Assign(name.c_str());
+    journal = new FFile;
+    if (!journal->Open(RecordPath.Text(), "wb") || !journal->WriteString("[INSTALLING]", false) ||
+        !journal->WriteString("\r\n", false)) {
+        RecordWriteFailed();
+        return false;
+    }
+    // The record removes itself; the folders above come first.
+    AppendToJournal("FILE", RecordPath.Text());
+    for (int i = 0; i + 1 < RecordEntries.Count(); i += 2)
+        AppendToJournal(RecordEntries.GetAt(i)->Text(), RecordEntries.GetAt(i + 1)->Text());
+    return !recordFailed;
+}
+
+void CInstaller::AppendToJournal(const char* name, const char* value)
+{
+    if (journal == nullptr || recordFailed)
+        return;
+    // Always quoted: the store then reads any value back as it was.
+    std::string line(name);
+    line.append("=\"").append(value).append("\"\r\n");
+    const int length = static_cast<int>(line.size());
+    if (journal->Write(line.data(), length) != length || !journal->Flush())
+        RecordWriteFailed();
+}
+
+void CInstaller::RecordWriteFailed()
+{
+    if (recordFailed)
+        return;
+    recordFailed = true;
+    FString message;
+    message.Format("エラー:アンインストール情報ファイルが書き込めませんでした(%s)", RecordPath.Text());
+    AddMessage(message.Text());
+}
+
+void CInstaller::AddRecordEntry(const char* name, const char* value)
+{
+    RecordEntries.Add(new FString(name));
+    RecordEntries.Add(new FString(value));
+    AppendToJournal(name, value);
+}
+
+void CInstaller::ListAhead(const char* name, const char* value)
+{
+    AppendToJournal(name, value);
+}
+
+void CInstaller::AddReplacedFile(const char* path)
+{
+    replacedFiles.emplace_back(path);
+    AppendToJournal("REPLACED", path);
+}
+
+void CInstaller::CloseJournal()
+{
+    if (journal == nullptr)
+        return;
+    journal->Close();  // every line was written out as it was added
+    delete journal;
+    journal = nullptr;
+}
+
+void CInstaller::DropRecord()
+{
+    CloseJournal();
+    if (RecordPath.Length() > 0)
+        RemoveFile(RecordPath.Text());
+    RecordPath.Assign("");
+}
+
+void CInstaller::UndoInstallation()
+{
+    CloseJournal();
+    RecordUndo undo = GetRecordUndo();
+    if (RecordPath.Length() == 0 || undo == nullptr || !FileExists(RecordPath.Text()))
+        return;
+    // The journal also names what the job was about to make when it failed;
+    // the collected entries are exactly what it made. When they cannot be
+    // written, the journal serves.
+    {
+        FIniFile record(RecordPath.Text());
+        record.Clear();
+        record.SelectSection(kJournalSection);
+        record.AddKey("FILE", RecordPath.Text());
+        for (int i = 0; i + 1 < RecordEntries.Count(); i += 2) {
+            const char* name = RecordEntries.GetAt(i)->Text();
+            const char* value = RecordEntries.GetAt(i + 1)->Text();
+            // An installation folder that was there before stays, with
+            // whatever else it holds.
+            if (installDirExisted && std::strcmp(name, "DIR") == 0 && InstallDir.IsEqual(value))
+                continue;
+            record.AddKey(name, value);
+        }
+        for (const std::string& path : replacedFiles)
+            record.AddKey("REPLACED", path.c_str());
+        if (entryListed) {
+            record.AddKey("ENTRY", listedEntry.Text());
+            record.AddKey("ALLUSER", listedEntryAllUsers ? "true" : "false");
+        }
+        record.Close();
+    }
+    undo(RecordPath.Text(), Messages);
+    RecordPath.Assign("");
+}
