@@ -144,6 +144,9 @@ private:
     // The running record (InstallerRecord.cpp).
     bool BeginRecord();
     void ListFolderToMake(const char* folder);
+    // The note of the folders the job is about to make, kept until its
+    // journal lists them.
+    std::string FolderNotePath() const;
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

@@ -49,6 +49,49 @@ bool IsJournal(const char* path)
     return file.Open(path, "rb") && file.ReadLine(line) && line.IsEqual("[INSTALLING]");
 }
 
+// A journal cut short before its first line was whole: it lists nothing.
+bool IsEmptyJournal(const char* path)
+{
+    static const char header[] = "[INSTALLING]\r\n";
+    FFile file;
+    char start[sizeof header];
+    if (!file.Open(path, "rb"))
+        return false;
+    const int got = file.Read(start, sizeof start);
+    return got >= 0 && got < static_cast<int>(sizeof header - 1) && std::memcmp(start, header, got) == 0;
+}
+
+// The folders a journal lists, in its order.
+std::vector<std::string> JournalFolders(const char* path)
+{
+    std::vector<std::string> folders;
+    FIniFile journal(path);
+    SINISECTION* lines = journal.FindSection(kJournalSection);
+    for (int i = 0; lines != nullptr && i < lines->values.Count(); ++i) {
+        const SINIVALUE* line = lines->values.GetAt(i);
+        if (line->key.IsEqual("DIR") && line->value.Length() > 0)
+            folders.emplace_back(line->value.Text());
+    }
+    return folders;
+}
+
+// The whole lines of a text file, without their line ends; a last line
+// without one (cut short as it was written) is left out.
+std::vector<std::string> WholeLines(const char* path)
+{
+    std::vector<std::string> lines;
+    FFile file;
+    if (!file.Open(path, "rb"))
+        return lines;
+    std::string text;
+    char buffer[4096];
+    for (int got; (got = file.Read(buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(got));
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
 // The folders of path that do not exist yet, outermost first, path itself
 // excepted: making path makes them too.
 std::vector<std::string> MissingFoldersAbove(const char* path)
@@ -89,22 +132,60 @@ bool CInstaller::BeginRecord()
     RecordUndo undo = GetRecordUndo();
     int n = 0;
     for (std::string name = base; FileExists(name.c_str()); name = RecordName(base, ++n)) {
+        if (IsEmptyJournal(name.c_str())) {
+            RemoveFile(name.c_str());
+            continue;
+        }
         if (undo == nullptr || !IsJournal(name.c_str()))
             continue;
         FString message;
         message.Format("情報:中断されたインストールを元に戻しました(%s)", name.c_str());
         AddMessage(message.Text());
+        const std::vector<std::string> folders = JournalFolders(name.c_str());
         undo(name.c_str(), Messages);
+        // Folders of that job that stay (a file it made before it could list
+        // it keeps them) are this job's to remove now.
+        for (const std::string& folder : folders) {
+            if (!InstallDir.IsEqual(folder.c_str()) && DirExists(folder.c_str()))
+                AddRecordEntry("DIR", folder.c_str());
+        }
     }
+    const std::vector<std::string> madeFolders = WholeLines(FolderNotePath().c_str());
+    // Folders a killed job made before its journal could list them: the
+    // note in the Windows folder names them; those still empty go.
+    for (auto folder = madeFolders.rbegin(); folder != madeFolders.rend(); ++folder)
+        RemoveFolder(folder->c_str());
+    RemoveFile(FolderNotePath().c_str());
+
     n = 0;
     std::string name = base;
     while (FileExists(name.c_str()))
         name = RecordName(base, ++n);
 
     installDirExisted = DirExists(InstallDir.Text());
+    std::vector<std::string> toMake = MissingFoldersAbove(InstallDir.Text());
+    if (!installDirExisted)
+        toMake.emplace_back(InstallDir.Text());
     ListFolderToMake(InstallDir.Text());
     // A record path beyond the system's limit cannot be written, as on Windows.
-    if (!FitsMaxPath(name.c_str()) || !CreatePath(InstallDir.Text()))
+    if (!FitsMaxPath(name.c_str()))
+        return true;
+    // The folders are made before the record can be: until it lists them, a
+    // note in the Windows folder does.
+    if (!toMake.empty()) {
+        std::string note;
+        for (const std::string& folder : toMake)
+            note.append(folder).append("\r\n");
+        FFile file;
+        if (!file.Open(FolderNotePath().c_str(), "wb") ||
+            file.Write(note.data(), static_cast<int>(note.size())) != static_cast<int>(note.size()) ||
+            !file.Close()) {
+            RecordPath.Assign(name.c_str());
+            RecordWriteFailed();
+            return false;
+        }
+    }
+    if (!CreatePath(InstallDir.Text()))
         return true;  // the copy finds the folder unusable itself
     RecordPath.Assign(name.c_str());
     journal = new FFile;
@@ -117,7 +198,14 @@ bool CInstaller::BeginRecord()
     AppendToJournal("FILE", RecordPath.Text());
     for (int i = 0; i + 1 < RecordEntries.Count(); i += 2)
         AppendToJournal(RecordEntries.GetAt(i)->Text(), RecordEntries.GetAt(i + 1)->Text());
+    if (!toMake.empty() && !recordFailed)
+        RemoveFile(FolderNotePath().c_str());
     return !recordFailed;
+}
+
+std::string CInstaller::FolderNotePath() const
+{
+    return std::string(WindowsDir.Text()) + "\\_tavrinuninst0644.dir";
 }
 
 void CInstaller::AppendToJournal(const char* name, const char* value)

@@ -1,7 +1,11 @@
-// An install and an uninstall of a few thousand files killed with SIGKILL at
-// many points. After each kill: the registry database is sound, the package's
-// setup.ini is untouched, and a record is absent or whole; then a second
-// install completes, and a second uninstall leaves nothing any record listed.
+// Installs and uninstalls killed with SIGKILL at many points: a package of a
+// few thousand files at moments spread over each job, and a small package at
+// every host call of its install (each file open, write, copy, rename, close
+// and registry statement). After each kill: the registry database is sound,
+// the package's setup.ini is untouched, and a record is whole or the journal
+// of an install that was cut short; then a second install completes the
+// killed one and its uninstall leaves nothing: no file, folder, entry, class
+// or shared-file counter.
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,12 @@ Lines Section(FIniFile& record, const char* name)
     return values;
 }
 
+// The record of an install that was cut short.
+bool IsJournal(const std::string& path)
+{
+    return ReadBytes(path).rfind("[INSTALLING]\r\n", 0) == 0;
+}
+
 // Whole: it loads, and its entries run up to the record itself, the last
 // thing the installation writes into it.
 bool ReadWholeRecord(const std::string& path, Listing& listing)
@@ -225,7 +235,7 @@ protected:
         sound = sound && package.SetupIniUntouched();
         for (const std::string& record : Records()) {
             Listing listing;
-            bool whole = ReadWholeRecord(record, listing);
+            bool whole = IsJournal(record) || ReadWholeRecord(record, listing);
             EXPECT_TRUE(whole) << what << ": " << record;
             sound = sound && whole;
         }
@@ -337,7 +347,11 @@ TEST_F(CrashConsistency, KilledJobsLeaveAMachineTheNextJobsFinish)
         RunJob({"install", package.WinPath(), installDir}, at);
         ++trials;
         CheckAfterKill(machine, "after the killed install");
+        size_t finished = 0;  // records the killed install completed before it was killed
+        for (const std::string& record : Records())
+            finished += IsJournal(record) ? 0 : 1;
         EXPECT_EQ(RunJob({"install", package.WinPath(), installDir}), 0) << "the second install";
+        EXPECT_EQ(Records().size(), finished + 1) << "the second install undoes a killed one first";
         std::vector<Listing> listings;
         EXPECT_TRUE(UninstallAll(listings));
         CheckNothingListed(listings, "after the second install's uninstall");
@@ -374,6 +388,162 @@ TEST_F(CrashConsistency, KilledJobsLeaveAMachineTheNextJobsFinish)
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(installTime).count()),
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(uninstallTime).count()));
     EXPECT_EQ(corrupt, 0);
+    EXPECT_EQ(orphanEntries, 0);
+    EXPECT_EQ(sharedKept, 0u);
+    EXPECT_EQ(unlisted, 0u);
 }
 
 }  // namespace
+
+namespace {
+
+// A small package that makes one of each thing: files in two folders, a
+// shared file, a Start-menu group with a shortcut and the uninstall shortcut,
+// a file class and an extension, the Uninstall entry; installed below a
+// folder that does not exist yet.
+const char* const kSmallScript =
+    "[LOCALFILES]\r\nSource=APP\r\nShare0=sub\\shared.dll\r\n"
+    "[STARTMENU0]\r\nName=Small\r\nFile=app.txt\r\n"
+    "[FILETYPE0]\r\nName=TavrinCrash.Document\r\nDispText=Crash\r\nIconFile=app.txt\r\n"
+    "IconNumber=0\r\nCmd0=open\r\nCmd0DispText=Open\r\nCmd0CmdLine=app.txt\r\n"
+    "[FILEEXT0]\r\nExt=tvcrash\r\nFileType=TavrinCrash.Document\r\n"
+    "[UNINSTALL]\r\nName=TavrinCrash\r\nDispText=Crash\r\nMakeLink=true\r\nLinkName=Uninstall\r\n";
+
+const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step"};
+
+class SmallPackage {
+public:
+    SmallPackage()
+    {
+        char pattern[] = "/tmp/tavrin-crash-small-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        host = pattern;
+        ok = mkdir((host + "/APP").c_str(), 0777) == 0 && mkdir((host + "/APP/sub").c_str(), 0777) == 0 &&
+             Write("setup.ini", kSmallScript) && Write("APP/app.txt", "app") && Write("APP/readme.txt", "readme") &&
+             Write("APP/sub/shared.dll", "shared") && Write("APP/sub/data.txt", "data");
+    }
+    ~SmallPackage()
+    {
+        if (!host.empty())
+            RemoveHostTree(host);
+    }
+    std::string WinPath() const
+    {
+        std::string win = "Z:";
+        for (char c : host)
+            win += c == '/' ? '\\' : c;
+        return win;
+    }
+
+    bool ok = false;
+    std::string host;
+
+private:
+    bool Write(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream out(host + "/" + relative, std::ios::binary);
+        out << bytes;
+        return static_cast<bool>(out.flush());
+    }
+};
+
+// The host calls of each kind that an uninterrupted install makes.
+std::vector<int> CountInstallCalls(const SmallPackage& package, const std::string& installDir)
+{
+    const std::string counts = package.host + "/counts.txt";
+    setenv("TAVRIN_CRASH_COUNTS", counts.c_str(), 1);
+    const int result = RunJob({"install", package.WinPath(), installDir});
+    unsetenv("TAVRIN_CRASH_COUNTS");
+    std::vector<int> calls;
+    std::ifstream in(counts);
+    for (int n; result == 0 && in >> n;)
+        calls.push_back(n);
+    return calls;
+}
+
+// What of the small package is left on the machine, by name.
+Lines LeftOfSmallPackage(const std::string& installRoot, const std::string& shared)
+{
+    Lines left;
+    FWinShell shell;
+    const std::string group = std::string(shell.GetProgramsDir(true)) + "\\Crash";
+    for (const std::string& folder : {installRoot, group}) {
+        if (DirExists(folder.c_str()))
+            left.push_back(folder);
+    }
+    for (const char* name : {"TavrinCrash", "TavrinCrash(1)", "TavrinCrash(2)"}) {
+        for (platform::RegistryKey root : {platform::RegistryLocalMachine, platform::RegistryCurrentUser}) {
+            if (KeyPresent(root, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name))
+                left.push_back(std::string("entry ") + name);
+        }
+    }
+    if (KeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension))
+        left.push_back(std::string(".") + kExtension);
+    if (KeyPresent(platform::RegistryClassesRoot, kFileType))
+        left.push_back(kFileType);
+    if (shell.GetSharedDllCount(shared.c_str()) != 0)
+        left.push_back("counter of " + shared);
+    return left;
+}
+
+}  // namespace
+
+TEST(CrashAtEveryCall, AnInstallKilledAtAnyHostCallIsCompletedByTheNextInstall)
+{
+    SmallPackage package;
+    ASSERT_TRUE(package.ok);
+    // Every call in the CI run; TAVRIN_CRASH_STRIDE=n tries every nth only.
+    const char* strideSetting = std::getenv("TAVRIN_CRASH_STRIDE");
+    const int stride = strideSetting != nullptr && std::atoi(strideSetting) > 0 ? std::atoi(strideSetting) : 1;
+    std::string installRoot, installDir, shared;
+    auto prepare = [&] {
+        FWinShell shell;
+        installRoot = std::string(shell.GetProgramFilesDir()) + "\\Crash";
+        installDir = installRoot + "\\Small";
+        shared = installDir + "\\sub\\shared.dll";
+    };
+    std::vector<int> calls;
+    {
+        TestMachine machine;
+        prepare();
+        calls = CountInstallCalls(package, installDir);
+    }
+    ASSERT_EQ(calls.size(), 6u);
+
+    int trials = 0, stranded = 0, secondFailed = 0;
+    for (size_t kind = 0; kind < calls.size(); ++kind) {
+        for (int nth = 1; nth <= calls[kind]; nth += stride) {
+            const std::string plan = std::string(kKindNames[kind]) + ":" + std::to_string(nth) + ":KILL";
+            SCOPED_TRACE(plan);
+            TestMachine machine;
+            prepare();
+            setenv("TAVRIN_FAIL_HOST_CALL", plan.c_str(), 1);
+            const int killed = RunJob({"install", package.WinPath(), installDir});
+            unsetenv("TAVRIN_FAIL_HOST_CALL");
+            EXPECT_EQ(killed, -1) << "the install was not killed";
+            ++trials;
+            EXPECT_EQ(RegistryCheck(machine.HostPrefix()), "ok");
+            EXPECT_EQ(ReadBytes(package.WinPath() + "\\setup.ini"), kSmallScript);
+
+            // The next install finds what the killed one made and undoes it first.
+            if (RunJob({"install", package.WinPath(), installDir}) != 0) {
+                ++secondFailed;
+                ADD_FAILURE() << "the second install failed";
+            }
+            const std::string record = installDir + "\\_tavrinuninst0644.dat";
+            EXPECT_FALSE(FileExists((installDir + "\\_tavrinuninst0644~1.dat").c_str()));
+            EXPECT_EQ(RunJob({"uninstall", record}), 0);
+            const Lines left = LeftOfSmallPackage(installRoot, shared);
+            if (!left.empty()) {
+                ++stranded;
+                ADD_FAILURE() << "left: " << left[0] << (left.size() > 1 ? " and more" : "");
+            }
+        }
+    }
+    std::printf("install kills at host calls: %d trials (open %d, write %d, copy %d, rename %d, close %d, "
+                "step %d calls, every %d), %d left something after the next install and its uninstall, "
+                "%d second installs failed\n",
+                trials, calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], stride, stranded, secondFailed);
+    EXPECT_EQ(stranded, 0);
+}

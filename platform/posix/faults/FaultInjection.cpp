@@ -1,5 +1,6 @@
 #include "platform/posix/faults/FaultInjection.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,6 +37,8 @@ const ErrorName kErrorNames[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EIO",
 
 int ParseError(const char* text)
 {
+    if (std::strcmp(text, "KILL") == 0)
+        return KillAtCall;
     for (const ErrorName& known : kErrorNames) {
         if (std::strcmp(text, known.name) == 0)
             return known.value;
@@ -61,7 +64,7 @@ void PlanFromEnvironment()
             continue;
         const int nth = std::atoi(first + 1);
         const int error = ParseError(second + 1);
-        if (nth > 0 && error > 0)
+        if (nth > 0 && (error > 0 || error == KillAtCall))
             FailHostCall(static_cast<HostCall>(kind), nth, error);
         return;
     }
@@ -138,6 +141,8 @@ bool detail::FaultDue(HostCall kind)
     if (++plan.count != plan.nth)
         return false;
     plan.nth = 0;
+    if (plan.error == KillAtCall)
+        kill(getpid(), SIGKILL);  // the process dies before the call, as a crash there would
     errno = plan.error;
     return true;
 }

@@ -25,7 +25,10 @@ constexpr int HostCallKinds = 7;
 // replaces the earlier one. The environment variable TAVRIN_FAIL_HOST_CALL,
 // read at start, plans one failure the same way: "kind:nth:error", for
 // instance "write:1:ENOSPC" (kinds open, write, copy, rename, close, step;
-// the error by name or number; mkdir for MakeFolder).
+// the error by name or number; mkdir for MakeFolder). The error KILL
+// (KillAtCall) kills the process with SIGKILL at that call instead, as a crash
+// there would: the crash tests.
+constexpr int KillAtCall = -9;
 void FailHostCall(HostCall kind, int nth, int error);
 // Drops every planned failure and resets the counts.
 void ClearHostCallFaults();
