@@ -1,0 +1,265 @@
+// Each kind of host call (file open, write, content copy, rename, close,
+// registry statement) failing at 30 positions spread over an installation,
+// and over an uninstallation: a job that reports success made or removed
+// everything, and after a failure no file is left that no record lists.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/CaseFold.h"
+#include "foundation/FFile.h"
+#include "foundation/FFileList.h"
+#include "foundation/FIniFile.h"
+#include "foundation/FWinShell.h"
+#include "foundation/FileOperations.h"
+#include "platform/posix/faults/FaultInjection.h"
+#include "tests/installer/InstallRun.h"
+#include "tests/support/Package.h"
+#include "tests/support/ScriptedUserInterface.h"
+#include "tests/support/TestMachine.h"
+#include "uninstaller/Uninstaler.h"
+
+using platform::posix::HostCall;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char* const kScript =
+    "[LOCALFILES]\nSource=local\nShare0=sub\\shared.dll\n"
+    "[STARTMENU0]\nName=Sweep\nFile=app.exe\n"
+    "[FILETYPE0]\nName=TavrinSweep.Doc\nDispText=Doc\nIconFile=app.exe\nCmd0=open\nCmd0CmdLine=app.exe\n"
+    "[FILEEXT0]\nExt=tvsweep\nFileType=TavrinSweep.Doc\n"
+    "[UNINSTALL]\nName=TavrinSweep\nDispText=Sweep\nMakeLink=true\nLinkName=Uninstall\n";
+const Lines kPackageFiles = {"app.exe", "readme.txt", "sub\\shared.dll", "sub\\data.txt"};
+const HostCall kKinds[] = {HostCall::Open,  HostCall::Write, HostCall::Copy,
+                           HostCall::Rename, HostCall::Close, HostCall::SqliteStep};
+const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step"};
+constexpr int kPositions = 30;
+
+void FilesBelow(const std::string& folder, Lines& files)
+{
+    FFileList list;
+    list.List(folder.c_str(), "*");
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list.GetAt(i)->isFolder)
+            FilesBelow(list.GetAt(i)->path.Text(), files);
+        else
+            files.push_back(list.GetAt(i)->path.Text());
+    }
+}
+
+// The FILE entries of a record (a journal's too: the uninstall job reads both).
+std::unordered_set<std::string> ListedFiles(const std::string& record)
+{
+    std::unordered_set<std::string> listed;
+    FIniFile store(record.c_str());
+    for (const char* section : {"FILE", "INSTALLING"}) {
+        SINISECTION* entries = store.FindSection(section);
+        for (int i = 0; entries != nullptr && i < entries->values.Count(); ++i) {
+            const SINIVALUE* entry = entries->values.GetAt(i);
+            if (std::string(section) == "FILE" || entry->key.IsEqual("FILE"))
+                listed.insert(FoldedText(entry->value.Text()));
+        }
+    }
+    return listed;
+}
+
+struct Scene {
+    TestMachine machine;
+    ScriptedUserInterface ui;
+    TestPackage package;
+    ScratchDir scratch;
+    std::string installDir, group, record;
+
+    Scene()
+    {
+        EXPECT_TRUE(package.ScriptLines(kScript));
+        for (const std::string& file : kPackageFiles)
+            EXPECT_TRUE(package.File("local\\" + file, file));
+        installDir = scratch / "Sweep\\App";  // its parent is made too
+        FWinShell shell;
+        group = std::string(shell.GetProgramsDir(false)) + "\\Sweep";
+        record = installDir + "\\_tavrinuninst0644.dat";
+    }
+
+    InstallOutcome Install(HostCall kind, int nth, int& calls)
+    {
+        PackageJob job(package.Path());
+        job->InstallDir.Assign(installDir.c_str());
+        job->GroupName.Assign("Sweep");
+        job->SetUseFileTypes(1);
+        platform::posix::FailHostCall(kind, nth, ENOSPC);
+        InstallOutcome outcome = job.Run();
+        calls = platform::posix::HostCallCount(kind);
+        platform::posix::ClearHostCallFaults();
+        return outcome;
+    }
+
+    // The files of the installation that the record (if any) does not list.
+    Lines Unlisted() const
+    {
+        Lines files, unlisted;
+        FilesBelow(scratch / "Sweep", files);
+        FilesBelow(group, files);
+        const std::unordered_set<std::string> listed =
+            FileExists(record.c_str()) ? ListedFiles(record) : std::unordered_set<std::string>{};
+        for (const std::string& file : files) {
+            if (listed.count(FoldedText(file.c_str())) == 0)
+                unlisted.push_back(file);
+        }
+        return unlisted;
+    }
+
+    // Everything a complete installation makes, as far as it is missing.
+    Lines MissingFromInstallation() const
+    {
+        Lines missing;
+        for (const std::string& file : kPackageFiles) {
+            if (FileMissing(installDir + "\\" + file))
+                missing.push_back(file);
+        }
+        for (const char* link : {"Sweep.LNK", "Uninstall.LNK"}) {
+            if (FileMissing(group + "\\" + link))
+                missing.push_back(link);
+        }
+        std::uint32_t counter = 0;
+        if (!RegistryDword(platform::RegistryLocalMachine, kSharedDllsKey, installDir + "\\sub\\shared.dll", counter))
+            missing.push_back("counter");
+        if (!RegistryKeyPresent(platform::RegistryClassesRoot, ".tvsweep"))
+            missing.push_back(".tvsweep");
+        if (!RegistryKeyPresent(platform::RegistryClassesRoot, "TavrinSweep.Doc"))
+            missing.push_back("TavrinSweep.Doc");
+        if (!RegistryKeyPresent(platform::RegistryCurrentUser, std::string(kUninstallKey) + "\\TavrinSweep"))
+            missing.push_back("entry");
+        std::string text = ReadBytes(record);
+        if (FileMissing(record) || text.rfind("[UNINSTALL]", 0) != 0)
+            missing.push_back("record");
+        return missing;
+    }
+
+    // What of the installation is left after its removal.
+    Lines Left() const
+    {
+        Lines left;
+        FilesBelow(scratch / "Sweep", left);
+        FilesBelow(group, left);
+        std::uint32_t counter = 0;
+        if (RegistryDword(platform::RegistryLocalMachine, kSharedDllsKey, installDir + "\\sub\\shared.dll", counter))
+            left.push_back("counter");
+        for (const char* key : {".tvsweep", "TavrinSweep.Doc"}) {
+            if (RegistryKeyPresent(platform::RegistryClassesRoot, key))
+                left.push_back(key);
+        }
+        if (RegistryKeyPresent(platform::RegistryCurrentUser, std::string(kUninstallKey) + "\\TavrinSweep"))
+            left.push_back("entry");
+        return left;
+    }
+};
+
+struct Uninstalled {
+    int result = 0;
+    std::vector<std::string> messages;
+    int calls = 0;
+};
+
+Uninstalled Uninstall(const std::string& record, HostCall kind, int nth)
+{
+    CUninstaller job(record.c_str());
+    platform::posix::FailHostCall(kind, nth, ENOSPC);
+    Uninstalled run;
+    if (job.Start()) {
+        while (job.IsRunning()) {
+        }
+        run.result = job.GetResult();
+    }
+    run.calls = platform::posix::HostCallCount(kind);
+    platform::posix::ClearHostCallFaults();
+    for (int i = 0; i < job.Messages.Count(); ++i)
+        run.messages.push_back(job.Messages.GetAt(i)->Text());
+    return run;
+}
+
+bool AnyError(const std::vector<std::string>& messages)
+{
+    return std::any_of(messages.begin(), messages.end(), [](const std::string& m) { return m.rfind("エラー:", 0) == 0; });
+}
+
+// 30 positions spread over the calls a clean run makes (all of them when fewer).
+std::vector<int> Positions(int calls)
+{
+    std::vector<int> positions;
+    for (int i = 0; i < kPositions && i < calls; ++i)
+        positions.push_back(1 + static_cast<int>(static_cast<long long>(i) * calls / std::min(calls, kPositions)));
+    return positions;
+}
+
+}  // namespace
+
+TEST(FaultSweep, AFailedInstallIsReportedAndLeavesNoFileNoRecordLists)
+{
+    int trials = 0, failed = 0;
+    for (size_t k = 0; k < std::size(kKinds); ++k) {
+        int calls = 0;
+        {
+            Scene clean;
+            ASSERT_EQ(clean.Install(kKinds[k], INT_MAX, calls).result, 0);
+        }
+        for (int nth : Positions(calls)) {
+            SCOPED_TRACE(std::string(kKindNames[k]) + ":" + std::to_string(nth));
+            Scene scene;
+            int ignored = 0;
+            InstallOutcome outcome = scene.Install(kKinds[k], nth, ignored);
+            ++trials;
+            if (outcome.result == 0 && !AnyError(outcome.messages)) {
+                const Lines missing = scene.MissingFromInstallation();
+                EXPECT_EQ(missing, Lines{}) << "a failure reported as success";
+            } else {
+                ++failed;
+                EXPECT_EQ(scene.Unlisted(), Lines{});
+            }
+        }
+    }
+    std::printf("install faults: %d trials, %d reported as failures\n", trials, failed);
+}
+
+TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
+{
+    int trials = 0, failed = 0;
+    for (size_t k = 0; k < std::size(kKinds); ++k) {
+        int calls = 0;
+        {
+            Scene clean;
+            int ignored = 0;
+            ASSERT_EQ(clean.Install(kKinds[k], INT_MAX, ignored).result, 0);
+            calls = Uninstall(clean.record, kKinds[k], INT_MAX).calls;
+        }
+        for (int nth : Positions(calls)) {
+            SCOPED_TRACE(std::string(kKindNames[k]) + ":" + std::to_string(nth));
+            Scene scene;
+            int ignored = 0;
+            ASSERT_EQ(scene.Install(kKinds[k], INT_MAX, ignored).result, 0);
+            Uninstalled run = Uninstall(scene.record, kKinds[k], nth);
+            ++trials;
+            const Lines left = scene.Left();
+            if (run.result == 0 && !AnyError(run.messages)) {
+                EXPECT_EQ(left, Lines{}) << "a failure reported as success";
+                continue;
+            }
+            ++failed;
+            if (!left.empty()) {
+                EXPECT_FALSE(FileMissing(scene.record)) << "the record went while " << left[0] << " is left";
+                EXPECT_EQ(scene.Unlisted(), Lines{});
+                Uninstall(scene.record, kKinds[k], INT_MAX);
+                EXPECT_EQ(scene.Left(), Lines{}) << "the second uninstall";
+            }
+        }
+    }
+    std::printf("uninstall faults: %d trials, %d reported as failures\n", trials, failed);
+}
