@@ -474,13 +474,13 @@ Lines LeftOfSmallPackage(const std::string& installRoot, const std::string& shar
     }
     for (const char* name : {"TavrinCrash", "TavrinCrash(1)", "TavrinCrash(2)"}) {
         for (platform::RegistryKey root : {platform::RegistryLocalMachine, platform::RegistryCurrentUser}) {
-            if (KeyPresent(root, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name))
+            if (RegistryKeyPresent(root, std::string("Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + name))
                 left.push_back(std::string("entry ") + name);
         }
     }
-    if (KeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension))
+    if (RegistryKeyPresent(platform::RegistryClassesRoot, std::string(".") + kExtension))
         left.push_back(std::string(".") + kExtension);
-    if (KeyPresent(platform::RegistryClassesRoot, kFileType))
+    if (RegistryKeyPresent(platform::RegistryClassesRoot, kFileType))
         left.push_back(kFileType);
     if (shell.GetSharedDllCount(shared.c_str()) != 0)
         left.push_back("counter of " + shared);

@@ -101,6 +101,13 @@ void ExpectInstallFollowsPlan(const std::string& package)
     RunIn(package, TAVRIN_CONSOLE_PROGRAM, {}, "\n\n");  // Enter for 実行する, then for 終了
     const MachineSnapshot after = MachineSnapshot::Take();
     std::set<std::string> made = Folded(MadeChanges(before, after));
+    if (!plan["completes"].get<bool>()) {
+        // A job that stops removes again what it made; only the shared
+        // uninstaller program, copied once the files are, stays.
+        for (const std::string& change : made)
+            EXPECT_NE(change.find("_TAVRINUNINST0644.EXE"), std::string::npos) << "left by the stopped job: " << change;
+        return;
+    }
     const std::set<std::string> expected = Folded(PlannedChanges(plan));
     for (const std::string& change : expected)
         EXPECT_EQ(made.count(change), 1u) << "planned, not made: " << change;
