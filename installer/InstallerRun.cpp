@@ -38,6 +38,7 @@ int CInstaller::Run()
         bool (CInstaller::*run)();
         const char* failure;
     };
+    static const char* const recordFailure = "アンインストール情報の保存に失敗しました。";
     static const Step steps[] = {
         {&CInstaller::CheckScript, "セットアップの処理を中断しました。"},
         {&CInstaller::RunPreCommands, "セットアップの処理を中断しました。"},
@@ -46,14 +47,14 @@ int CInstaller::Run()
         {&CInstaller::RegisterControls, "コントロールのレジストリ登録に失敗しました。"},
         {&CInstaller::RegisterSharedFiles, "共有ファイルのレジストリ登録に失敗しました。"},
         {&CInstaller::RegisterFileTypes, "ファイルの関連付けに失敗しました。"},
-        {&CInstaller::SaveUninstallInfo, "アンインストール情報の保存に失敗しました。"},
+        {&CInstaller::SaveUninstallInfo, recordFailure},
     };
     for (const Step& step : steps) {
         const bool goOn = (this->*step.run)();
         // A record that cannot be written fails the job: what is made after
         // it could not be removed.
         if (!goOn || recordFailed) {
-            SetStatus(recordFailed ? steps[6].failure : step.failure);
+            SetStatus(recordFailed ? recordFailure : step.failure);
             UndoInstallation();
             return -1;
         }

@@ -409,7 +409,7 @@ const char* const kSmallScript =
     "[FILEEXT0]\r\nExt=tvcrash\r\nFileType=TavrinCrash.Document\r\n"
     "[UNINSTALL]\r\nName=TavrinCrash\r\nDispText=Crash\r\nMakeLink=true\r\nLinkName=Uninstall\r\n";
 
-const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step"};
+const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step", "mkdir"};
 
 class SmallPackage {
 public:
@@ -509,7 +509,7 @@ TEST(CrashAtEveryCall, AnInstallKilledAtAnyHostCallIsCompletedByTheNextInstall)
         prepare();
         calls = CountInstallCalls(package, installDir);
     }
-    ASSERT_EQ(calls.size(), 6u);
+    ASSERT_EQ(calls.size(), std::size(kKindNames));
 
     int trials = 0, stranded = 0, secondFailed = 0;
     for (size_t kind = 0; kind < calls.size(); ++kind) {
@@ -542,8 +542,9 @@ TEST(CrashAtEveryCall, AnInstallKilledAtAnyHostCallIsCompletedByTheNextInstall)
         }
     }
     std::printf("install kills at host calls: %d trials (open %d, write %d, copy %d, rename %d, close %d, "
-                "step %d calls, every %d), %d left something after the next install and its uninstall, "
+                "step %d, mkdir %d calls, every %d), %d left something after the next install and its uninstall, "
                 "%d second installs failed\n",
-                trials, calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], stride, stranded, secondFailed);
+                trials, calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], calls[6], stride, stranded,
+                secondFailed);
     EXPECT_EQ(stranded, 0);
 }

@@ -1,5 +1,5 @@
 // Each kind of host call (file open, write, content copy, rename, close,
-// registry statement) failing at 30 positions spread over an installation,
+// registry statement, folder creation) failing at 30 positions spread over an installation,
 // and over an uninstallation: a job that reports success made or removed
 // everything, and after a failure no file is left that no record lists.
 
@@ -38,9 +38,9 @@ const char* const kScript =
     "[FILEEXT0]\nExt=tvsweep\nFileType=TavrinSweep.Doc\n"
     "[UNINSTALL]\nName=TavrinSweep\nDispText=Sweep\nMakeLink=true\nLinkName=Uninstall\n";
 const Lines kPackageFiles = {"app.exe", "readme.txt", "sub\\shared.dll", "sub\\data.txt"};
-const HostCall kKinds[] = {HostCall::Open,  HostCall::Write, HostCall::Copy,
-                           HostCall::Rename, HostCall::Close, HostCall::SqliteStep};
-const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step"};
+const HostCall kKinds[] = {HostCall::Open,  HostCall::Write,      HostCall::Copy,      HostCall::Rename,
+                           HostCall::Close, HostCall::SqliteStep, HostCall::MakeFolder};
+const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step", "mkdir"};
 constexpr int kPositions = 30;
 
 void FilesBelow(const std::string& folder, Lines& files)
@@ -78,9 +78,9 @@ struct Scene {
     ScratchDir scratch;
     std::string installDir, group, record;
 
-    Scene()
+    explicit Scene(const std::string& script = kScript)
     {
-        EXPECT_TRUE(package.ScriptLines(kScript));
+        EXPECT_TRUE(package.ScriptLines(script));
         for (const std::string& file : kPackageFiles)
             EXPECT_TRUE(package.File("local\\" + file, file));
         installDir = scratch / "Sweep\\App";  // its parent is made too
@@ -262,4 +262,57 @@ TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
         }
     }
     std::printf("uninstall faults: %d trials, %d reported as failures\n", trials, failed);
+}
+
+TEST(FaultSweep, ARecordThatCannotBeWrittenFailsTheInstallAndUndoesIt)
+{
+    // The last open, write, close and rename of an install are its record's
+    // final replacement; the first write is its journal's first line.
+    struct Fault {
+        const char* name;
+        HostCall kind;
+        bool last;
+    };
+    const Fault faults[] = {
+        {"the journal's first write", HostCall::Write, false}, {"open of the record", HostCall::Open, true},
+        {"write of the record", HostCall::Write, true},        {"close of the record", HostCall::Close, true},
+        {"rename of the record", HostCall::Rename, true},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        int calls = 0;
+        {
+            Scene clean;
+            ASSERT_EQ(clean.Install(fault.kind, INT_MAX, calls).result, 0);
+        }
+        Scene scene;
+        int ignored = 0;
+        InstallOutcome outcome = scene.Install(fault.kind, fault.last ? calls : 1, ignored);
+        EXPECT_EQ(outcome.result, -1);
+        EXPECT_EQ(outcome.status, "アンインストール情報の保存に失敗しました。") << (outcome.messages.empty() ? "" : outcome.messages[0]);
+        EXPECT_EQ(std::count(outcome.messages.begin(), outcome.messages.end(),
+                             "エラー:アンインストール情報ファイルが書き込めませんでした(" + scene.record + ")"),
+                  1);
+        EXPECT_EQ(scene.Left(), Lines{});
+        EXPECT_TRUE(FileMissing(scene.record));
+    }
+}
+
+TEST(FaultSweep, AFailedInstallKeepsTheFilesItReplacedAndNamesThem)
+{
+    // A class name the registry refuses stops the job after the copy.
+    Scene scene(std::string(kScript) + "[FILETYPE1]\nName=" + std::string(300, 'B') + "\n");
+    ASSERT_TRUE(CreatePath((scene.installDir + "\\sub").c_str()));
+    ASSERT_TRUE(WriteBytes(scene.installDir + "\\readme.txt", "the user's older readme"));
+    scene.ui.Answer(IDYES);  // overwrite it
+    scene.ui.Answer(IDYES);  // and every later one
+    int ignored = 0;
+    InstallOutcome outcome = scene.Install(HostCall::Rename, INT_MAX, ignored);
+    ASSERT_EQ(outcome.result, -1) << outcome.status;
+    EXPECT_EQ(ReadBytes(scene.installDir + "\\readme.txt"), "readme.txt");
+    EXPECT_NE(std::find(outcome.messages.begin(), outcome.messages.end(),
+                        "情報:置き換えたファイルは元に戻せません(" + scene.installDir + "\\readme.txt)"),
+              outcome.messages.end());
+    EXPECT_TRUE(FileMissing(scene.installDir + "\\app.exe"));
+    EXPECT_TRUE(FileMissing(scene.record));
 }
