@@ -89,6 +89,18 @@ void CheckUninstallEntry(CInstaller& job, std::vector<Finding>& findings)
         return;
     }
     CheckName(store, section::Uninstall, key::Name, "Uninstall entry's name", findings);
+    // Deployment tools detect an installation by its entry's version and show its publisher.
+    store.SelectSection(section::Uninstall);
+    if (*store.ReadString(key::Version, "") == '\0')
+        findings.push_back({LineOf(store, section::Uninstall, key::Name), false, "uninstall-no-version",
+                            "no [UNINSTALL] Version: the entry's DisplayVersion comes from the main program's version "
+                            "resource, if it has one; without a version deployment tools (winget, Intune) cannot "
+                            "detect the installation"});
+    store.SelectSection(section::Uninstall);
+    if (*store.ReadString(key::Publisher, "") == '\0')
+        findings.push_back({LineOf(store, section::Uninstall, key::Name), false, "uninstall-no-publisher",
+                            "no [UNINSTALL] Publisher: the entry's Publisher comes from the main program's company "
+                            "name, if it has one"});
     store.SelectSection(section::Uninstall);
     if (store.ReadBool(key::MakeLink, false) && *store.ReadString(key::LinkName, "") != '\0')
         CheckName(store, section::Uninstall, key::LinkName, "uninstall shortcut's name", findings);

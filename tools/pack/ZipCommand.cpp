@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "installer/ScriptNames.h"
 #include "tools/pack/Check.h"
 #include "tools/pack/Commands.h"
 #include "tools/pack/Machine.h"
@@ -33,7 +34,7 @@ std::string Absolute(const std::string& path)
 // A key of the script's [UNINSTALL] section, in UTF-8.
 std::string UninstallValue(CInstaller& job, const char* keyName)
 {
-    job.Script->SelectSection("UNINSTALL");
+    job.Script->SelectSection(script::section::Uninstall);
     return Utf8(job.Script->ReadString(keyName, ""));
 }
 
@@ -106,9 +107,9 @@ int ZipCommand(const std::vector<std::string>& args)
         return Fail(error);
     winget.sha256 = FileSha256(zipPath);
     if (winget.version.empty())
-        winget.version = UninstallValue(*package.job, "Version");
+        winget.version = UninstallValue(*package.job, script::key::Version);
     if (winget.publisher.empty())
-        winget.publisher = UninstallValue(*package.job, "Publisher");
+        winget.publisher = UninstallValue(*package.job, script::key::Publisher);
     if (winget.version.empty() || winget.publisher.empty())
         return Fail("zip: winget needs the version and publisher: [UNINSTALL] Version= and Publisher=, or "
                     "--version and --publisher");
