@@ -37,12 +37,14 @@ const std::string kRecord = std::string("C:\\App\\") + kRecordName;
 const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const char kSharedDllsKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char kSessionKey[] = "System\\CurrentControlSet\\Control\\Session Manager";
+const char kPending[] = "PendingFileRenameOperations";
 
 std::string prefix;   // host folder of the machine
 std::string outside;  // host folder the planted link points to
 std::vector<std::string> machineFolders;
 std::vector<std::string> hostMachineFolders;  // their host paths, in the same order
 std::string uninstaller, hostUninstaller;
+std::string hostRecord;
 std::vector<std::string> hostSentinels;  // of kSentinels, in the same order
 
 // Sentinels a record may remove only by naming them: a file or folder path
@@ -211,6 +213,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     hostUninstaller = HostPathOf(uninstaller);
     for (const Sentinel& sentinel : kSentinels)
         hostSentinels.push_back(HostPathOf(sentinel.path));
+    hostRecord = HostPathOf("C:\\App") + "/" + kRecordName;
     if (symlink(outside.c_str(), (platform::posix::DriveCDir() + "/App/Linked").c_str()) != 0)
         Fail("cannot plant the link", "C:\\App\\Linked");
     for (const KeySentinel& key : kKeys)
@@ -231,10 +234,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Contains(input, "z:") || input.find("UNINSTCOMMAND") != std::string::npos)
         return -1;  // not kept in the corpus
 
+    // The record goes straight to its host file: the job reads it through the machine.
     {
-        FFile record;
-        if (!record.Open(kRecord.c_str(), "wb") ||
-            (size > 0 && record.Write(data, static_cast<int>(size)) != static_cast<int>(size)))
+        FILE* record = std::fopen(hostRecord.c_str(), "wb");
+        if (record == nullptr || std::fwrite(data, 1, size, record) != size || std::fclose(record) != 0)
             Fail("cannot write", kRecord.c_str());
     }
     {
@@ -276,9 +279,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // What the run scheduled for the next start is dropped, so runs do not pile it up.
-    FWinRegistry session;
-    if (session.OpenKey(platform::RegistryLocalMachine, kSessionKey))
-        session.DeleteValue("PendingFileRenameOperations");
-    RemoveFile(kRecord.c_str());
+    platform::RegistryKey session{};
+    if (platform::RegistryKeyOpen(platform::RegistryLocalMachine, kSessionKey, &session) ==
+        platform::RegistryError::Success) {
+        std::uint32_t length = 0;
+        if (platform::RegistryValueQuery(session, kPending, nullptr, nullptr, &length) ==
+            platform::RegistryError::Success)
+            platform::RegistryValueDelete(session, kPending);
+        platform::RegistryKeyClose(session);
+    }
+    unlink(hostRecord.c_str());
     return 0;
 }

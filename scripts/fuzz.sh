@@ -16,8 +16,9 @@ cores=$(nproc)
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build "$build" -j "$cores" >/dev/null
 
-# target, its longest input, and its share of the cores (the slower targets more).
-rows=("ini_roundtrip 300 8" "cp932_search 300 2" "uninstall_record 2048 2"
+# target, its longest input, and its share of the cores (the slower targets more: the
+# uninstall job on a record runs a job per input, the others parse a buffer).
+rows=("ini_roundtrip 300 6" "cp932_search 300 2" "uninstall_record 2048 4"
        "pe_version 8192 1" "lnk_reader 4096 1" "command_line_tail 512 1")
 targets=() lengths=() shares=()
 total=0
