@@ -10,15 +10,15 @@
 // that belong to the machine rather than to the package, and the uninstaller
 // often runs elevated. These checks keep it to the package's own files.
 
-// A path of the record as the system will resolve it (ResolveWindowsPath),
-// repeated separators after the start read as one: the copy joins a folder
-// that ends in a backslash and a name with another one. False when a
+// A path of the record as the system will resolve it (ResolveJoinedPath):
+// repeated separators after the start read as one, since the copy joins a
+// folder that ends in a backslash and a name with another one. False when a
 // component is made only of dots and blanks; resolved is then empty.
 bool ResolveListedPath(const char* path, FString& resolved);
 
 // Whether two paths name the same file, and whether folder lies above path,
-// ignoring ASCII letter case, '/' for '\', repeated and trailing separators.
-// Both are given resolved.
+// by their keys (ParsedPath): ASCII letter case, '/' for '\', repeated and
+// trailing separators make no difference.
 bool SamePath(const char* a, const char* b);
 bool FolderHolds(const char* folder, const char* path);
 
