@@ -88,6 +88,16 @@ private:
         Add(PlanKind::Refused, step, what).detail = message;
     }
     void Record(const char* section, const std::string& value) { plan.record.emplace_back(section, value); }
+    // As the job lists a folder it makes: each missing folder above it, made
+    // with it, then the folder itself.
+    void ListFolderToMake(const char* step, const char* folder)
+    {
+        for (const std::string& above : MissingFoldersAbove(folder)) {
+            Add(PlanKind::Folder, step, above).outcome = "new";
+            Record("DIR", above);
+        }
+        Record("DIR", folder);
+    }
     void Registry(const char* step, const std::string& key, const char* name, const std::string& value)
     {
         PlanItem& item = Add(PlanKind::RegistryValue, step, key);
@@ -197,7 +207,7 @@ bool Planner::Copy()
 {
     bool copied = false, failed = false;
     if (InstallDirUsable("CopyFiles")) {
-        Record("DIR", Text(job.InstallDir));
+        ListFolderToMake("CopyFiles", job.InstallDir.Text());
         copied = CopySection(section::LocalFiles, job.InstallDir.Text(), failed) &&
                  CopySection(section::CommonFiles, job.CommonFilesDir.Text(), failed) &&
                  CopySection(section::WindowsFiles, job.WindowsDir.Text(), failed) &&
@@ -351,9 +361,9 @@ void Planner::Shortcuts()
 {
     const bool groupUsable = job.IsGroupFolderUsable();
     if (groupUsable) {
+        ListFolderToMake("CreateShortcuts", job.ProgramsDir.Text());
         Add(PlanKind::Folder, "CreateShortcuts", Text(job.ProgramsDir)).outcome =
             DirExists(job.ProgramsDir.Text()) ? "exists" : "new";
-        Record("DIR", Text(job.ProgramsDir));
     }
     SectionShortcuts(section::StartMenu, job.ProgramsDir.Text(), groupUsable);
     if (job.UseStartup)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "foundation/FString.h"
 #include "foundation/ParsedPath.h"
@@ -22,3 +24,7 @@ inline void JoinName(FString& path, const char* folder, const char* name)
         path.Append("\\");
     path.Append(name);
 }
+
+// The folders of path that do not exist yet, outermost first, path itself
+// excepted: making path makes them too (InstallerRecord.cpp).
+std::vector<std::string> MissingFoldersAbove(const char* path);

@@ -92,8 +92,8 @@ std::vector<std::string> WholeLines(const char* path)
     return lines;
 }
 
-// The folders of path that do not exist yet, outermost first, path itself
-// excepted: making path makes them too.
+}  // namespace
+
 std::vector<std::string> MissingFoldersAbove(const char* path)
 {
     std::vector<std::string> missing;
@@ -114,8 +114,6 @@ std::vector<std::string> MissingFoldersAbove(const char* path)
     }
     return missing;
 }
-
-}  // namespace
 
 void CInstaller::ListFolderToMake(const char* folder)
 {

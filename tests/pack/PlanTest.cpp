@@ -88,17 +88,24 @@ std::set<std::string> Folded(const std::set<std::string>& texts)
     return folded;
 }
 
-void ExpectInstallFollowsPlan(const std::string& package)
+// switches: setup's, given to both the plan and the (then silent) installation.
+void ExpectInstallFollowsPlan(const std::string& package, const std::vector<std::string>& switches = {})
 {
     TestMachine machine;
     RunIn(".", TAVRIN_MACHINE_COMMAND, {"init"});
     const MachineSnapshot before = MachineSnapshot::Take();
-    const Ran planned = RunPack({"plan", "--json", package});
+    std::vector<std::string> planArgs = {"plan", "--json", package};
+    planArgs.insert(planArgs.end(), switches.begin(), switches.end());
+    const Ran planned = RunPack(planArgs);
     ASSERT_EQ(planned.exitCode, 0) << planned.out;
     const nlohmann::json plan = nlohmann::json::parse(planned.out);
     EXPECT_TRUE(MachineSnapshot::Differences(before, MachineSnapshot::Take()).empty()) << "the plan changed the machine";
 
-    RunIn(package, TAVRIN_CONSOLE_PROGRAM, {}, "\n\n");  // Enter for 実行する, then for 終了
+    // Enter for 実行する, then for 終了; with switches no window at all.
+    std::vector<std::string> installArgs = switches;
+    if (!switches.empty())
+        installArgs.push_back("/silent");
+    RunIn(package, TAVRIN_CONSOLE_PROGRAM, installArgs, switches.empty() ? "\n\n" : "");
     const MachineSnapshot after = MachineSnapshot::Take();
     std::set<std::string> made = Folded(MadeChanges(before, after));
     if (!plan["completes"].get<bool>()) {
@@ -137,6 +144,20 @@ void ExpectInstallFollowsPlan(const std::string& package)
 TEST(PackPlan, TheSampleInstallsAsPlanned)
 {
     ExpectInstallFollowsPlan(TAVRIN_SAMPLE_PACKAGE);
+}
+
+TEST(PackPlan, SwitchesChangeThePlanAsTheyChangeTheInstallation)
+{
+    ExpectInstallFollowsPlan(TAVRIN_SAMPLE_PACKAGE, {"/desktop=0", "/startup=1", "/folder=C:\\Apps\\Tool"});
+
+    const nlohmann::json plan =
+        nlohmann::json::parse(RunPack({"plan", "--json", TAVRIN_SAMPLE_PACKAGE, "/folder=C:\\Apps\\My Tool"}).out);
+    EXPECT_EQ(plan["installFolder"], "C:\\Apps\\My Tool");
+    // A choice the script does not let the user change is refused, as setup refuses it.
+    HostFolder folder;
+    folder.Write("setup.ini", "[FOLDER]\r\nFolderName=App\r\n[DESKTOP]\r\nSelectable=false\r\nDefault=false\r\n");
+    EXPECT_EQ(RunPack({"plan", folder.Path(), "/desktop=1"}).exitCode, 3);
+    EXPECT_EQ(RunPack({"plan", folder.Path(), "/desktop=0"}).exitCode, 0);
 }
 
 TEST(PackPlan, EveryFixtureInstallsAsPlanned)

@@ -5,6 +5,7 @@
 #include "foundation/FFile.h"
 #include "foundation/FileOperations.h"
 #include "tools/pack/Machine.h"
+#include "ui/InstallChoices.h"
 
 namespace pack {
 
@@ -30,15 +31,7 @@ bool OpenPackage(const std::string& host, Package& package, std::string& error)
 
 void TakeDefaultChoices(CInstaller& job)
 {
-    FString folder;
-    job.GetDefaultFolder(folder);
-    job.InstallDir.Assign(folder.Text());
-    job.GetGroupName(job.GroupName);
-    job.SetAllUsers(job.IsAllUsersDefault() ? 1 : 0);
-    job.SetUseStartup(job.IsStartupDefault() ? 1 : 0);
-    job.SetUseDesktop(job.IsDesktopDefault() ? 1 : 0);
-    job.SetUseFileTypes(job.IsFileTypeDefault() ? 1 : 0);
-    job.SetUseAutoRun(job.IsAutoRunDefault() ? 1 : 0);
+    HandChoicesToJob(job, ScriptChoices(job));
 }
 
 }  // namespace pack

@@ -17,9 +17,8 @@ int PlanCommand(const std::vector<std::string>& args)
     for (const std::string& arg : args) {
         if (arg == "--json")
             json = true;
-        else if (!arg.empty() && arg[0] == '/' && arg.find('=') != std::string::npos && arg.find('=') < arg.find('/', 1))
-            switches.push_back(arg);
-        else if (!arg.empty() && arg[0] == '/' && arg.find('/', 1) == std::string::npos)
+        // A switch's name holds no second slash; a host path's does.
+        else if (!arg.empty() && arg[0] == '/' && arg.substr(1, arg.find('=') - 1).find('/') == std::string::npos)
             switches.push_back(arg);
         else if (!arg.empty() && arg[0] != '-' && !folderGiven)
             folder = arg, folderGiven = true;
