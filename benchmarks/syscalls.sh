@@ -3,9 +3,18 @@
 # machine, against cp -r and rm -rf of the same tree: a package of FILES files
 # of 1-16 KiB in 100 folders is installed by the built tavrin (answers piped in)
 # and removed again through its uninstall record, each under strace -c -f.
-#   benchmarks/syscalls.sh BUILD_FOLDER [FILES]   (a Release native build)
+#   benchmarks/syscalls.sh [BUILD_FOLDER [FILES]]   (a Release native build;
+#   without one, build/bench is configured and built as scripts/bench.sh does)
 # TAVRIN_CONSOLE names another tavrin to count (an older build, say).
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+if [ $# -eq 0 ]; then
+    cmake -S "$root" -B "$root/build/bench" -DCMAKE_BUILD_TYPE=Release -DTAVRIN_SANITIZER=none \
+        -DTAVRIN_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+    cmake --build "$root/build/bench" -j "${TAVRIN_JOBS:-$(nproc)}" --target tavrin >/dev/null
+    set -- "$root/build/bench"
+fi
 build=$(cd "$1" && pwd)
 files=${2:-10000}
 tavrin="${TAVRIN_CONSOLE:-$build/ui/console/tavrin}"

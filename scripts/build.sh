@@ -4,6 +4,7 @@
 # and the Windows tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 jobs=${TAVRIN_JOBS:-$(nproc)}
 
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZER=address >/dev/null

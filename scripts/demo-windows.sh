@@ -6,6 +6,7 @@
 # confirmation) as PNG under build/windows/screenshots/cp932/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 build=build/windows
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
 cmake --build "$build" -j "$(nproc)" --target gui_tests

@@ -72,3 +72,5 @@ for key in 'HKCR\.tvs' 'HKCR\TavrinSample.Document'; do
 done
 echo
 echo "The machine stays in $prefix (tavrin-machine --prefix $prefix ...; remove it with rm -r)."
+echo "tavrin is $tavrin, tavrin-machine $machine;"
+echo "to put both on your PATH (~/.local/bin): cmake --install ${build#$root/} --prefix ~/.local"

@@ -8,6 +8,7 @@
 # TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh
 seconds=${1:-60}
 repo=$PWD
 build=$(realpath -m "${TAVRIN_FUZZ_BUILD:-build/fuzz}")
