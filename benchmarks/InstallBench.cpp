@@ -9,6 +9,11 @@
 // answer the target folder, its output a pipe), taking turns with the job
 // alone: tavrin_vs_job is the front end's cost.
 //
+// SilentInstall installs the 10,000-file package three ways in each round,
+// taking turns to go first: the install job alone, `tavrin /silent` and
+// `tavrin /silent /log=FILE`. silent_vs_job is the median of the rounds'
+// silent/job ratios, log_vs_silent of the logged/silent ones.
+//
 // UninstallPackage removes an installation of the same package through its
 // record, against `rm -rf` of a copy of the installed tree, in the same way.
 
@@ -111,10 +116,15 @@ std::string ConsoleProgram()
     return path.substr(0, path.rfind('/')) + "/ui/console/tavrin";
 }
 
-// Runs tavrin in the package folder with the given answers, its output read
-// and dropped as a pipe's reader would; true when it ended with 0.
-bool RunConsole(const std::string& program, const std::string& hostPackage, const std::string& answers)
+// Runs tavrin in the package folder with the given answers and arguments, its
+// output read and dropped as a pipe's reader would; true when it ended with 0.
+bool RunConsole(const std::string& program, const std::string& hostPackage, const std::string& answers,
+                const std::vector<std::string>& arguments = {})
 {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0)
         return false;
@@ -124,7 +134,7 @@ bool RunConsole(const std::string& program, const std::string& hostPackage, cons
         dup2(out[1], 1);
         close(in[0]), close(in[1]), close(out[0]), close(out[1]);
         if (chdir(hostPackage.c_str()) == 0)
-            execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+            execv(program.c_str(), argv.data());
         _exit(127);
     }
     close(in[0]);
@@ -295,6 +305,71 @@ void InstallPackage(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
 }
 
+void SilentInstall(benchmark::State& state)
+{
+    const int files = static_cast<int>(state.range(0));
+    const std::string console = ConsoleProgram();
+    struct stat consoleStat;
+    if (stat(console.c_str(), &consoleStat) != 0) {
+        state.SkipWithError("tavrin is not built (set TAVRIN_CONSOLE)");
+        return;
+    }
+    std::string winPackage, hostPackage;
+    if (!MakePackage(files, winPackage, hostPackage)) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
+    double totals[3] = {0, 0, 0};
+    std::vector<double> silentVsJob, logVsSilent;
+    int round = 0;
+    for (auto _ : state) {
+        const std::string target = "silent" + std::to_string(files) + "-" + std::to_string(round);
+        const std::string folders[3] = {target + "-job", target + "-silent", target + "-log"};
+        double seconds[3] = {0, 0, 0};
+        bool ok = true;
+        auto run = [&](int way) {
+            sync();
+            const std::string folder = "/folder=C:\\bench\\" + folders[way];
+            auto start = Clock::now();
+            if (way == 0)
+                ok = RunInstallJob(winPackage, folders[way]) && ok;
+            else if (way == 1)
+                ok = RunConsole(console, hostPackage, "", {"/silent", folder}) && ok;
+            else
+                ok = RunConsole(console, hostPackage, "",
+                                {"/silent", folder, "/log=C:\\bench\\" + folders[way] + ".log"}) && ok;
+            seconds[way] = Seconds(Clock::now() - start);
+        };
+        for (int i = 0; i < 3; ++i)
+            run((round + i) % 3);
+        ++round;
+        if (!ok) {
+            state.SkipWithError("a silent installation failed");
+            break;
+        }
+        state.SetIterationTime(seconds[2]);
+        for (int way = 0; way < 3; ++way)
+            totals[way] += seconds[way];
+        silentVsJob.push_back(seconds[1] / seconds[0]);
+        logVsSilent.push_back(seconds[2] / seconds[1]);
+        state.PauseTiming();
+        for (const std::string& folder : folders)
+            RemoveHostTree(Machine().DriveC() + "/bench/" + folder);
+        std::remove((Machine().DriveC() + "/bench/" + folders[2] + ".log").c_str());
+        FWinShell shell;
+        for (const char* entry : {"TavrinBench", "TavrinBench(1)", "TavrinBench(2)"})
+            shell.DeleteUninstallEntry(entry, false);
+        state.ResumeTiming();
+    }
+    RemoveHostTree(hostPackage);
+    state.counters["job_s"] = totals[0] / std::max(round, 1);
+    state.counters["silent_s"] = totals[1] / std::max(round, 1);
+    state.counters["silent_log_s"] = totals[2] / std::max(round, 1);
+    ReportRatios(state, "silent_vs_job", silentVsJob);
+    ReportRatios(state, "log_vs_silent", logVsSilent);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);
+}
+
 // Removes an installation of the n-file package through its record, against
 // rm -rf of a copy of the installed tree; each round installs afresh, untimed.
 void UninstallPackage(benchmark::State& state)
@@ -363,6 +438,7 @@ void UninstallPackage(benchmark::State& state)
 
 BENCHMARK(InstallPackage)->Args({10000, 1})->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(InstallPackage)->Args({100000, 0})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SilentInstall)->Arg(10000)->Iterations(12)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(UninstallPackage)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
