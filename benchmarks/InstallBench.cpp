@@ -7,7 +7,9 @@
 // is the process's peak resident memory so far. With the second argument 1
 // each iteration also installs the package through the program `tavrin` (its
 // answer the target folder, its output a pipe), taking turns with the job
-// alone: tavrin_vs_job is the front end's cost.
+// alone: tavrin_vs_job is the front end's cost, and tavrin_vs_cp_r the whole
+// process against the plain copy, each round's pair started after a sync (the
+// median of the rounds' ratios, with their minimum and maximum).
 //
 // SilentInstall installs the 10,000-file package three ways in each round,
 // taking turns to go first: the install job alone, `tavrin /silent` and
@@ -209,8 +211,8 @@ void InstallPackage(benchmark::State& state)
     }
     const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
     double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0, consoleSeconds = 0;
-    std::vector<double> ratios;
-    double roundCp = 0, roundInstall = 0;
+    std::vector<double> ratios, consoleRatios;
+    double roundCp = 0, roundInstall = 0, roundConsole = 0;
     int round = 0;
     for (auto _ : state) {
         const std::string target = "install" + std::to_string(files) + "-" + std::to_string(round++);
@@ -250,8 +252,9 @@ void InstallPackage(benchmark::State& state)
                 return true;
             sync();
             auto start = Clock::now();
-            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n\n");
-            consoleSeconds += Seconds(Clock::now() - start);
+            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n");
+            roundConsole = Seconds(Clock::now() - start);
+            consoleSeconds += roundConsole;
             return ok;
         };
         bool cpFirst = round % 2 == 1;  // round was counted up above
@@ -278,6 +281,8 @@ void InstallPackage(benchmark::State& state)
         }
 
         ratios.push_back(roundCp > 0 ? roundInstall / roundCp : 0);
+        if (throughConsole)
+            consoleRatios.push_back(roundCp > 0 ? roundConsole / roundCp : 0);
         state.PauseTiming();
         RemoveHostTree(hostCopy);
         RemoveHostTree(Machine().DriveC() + "/bench/" + target);
@@ -300,6 +305,7 @@ void InstallPackage(benchmark::State& state)
     if (throughConsole) {
         state.counters["tavrin_s"] = consoleSeconds / std::max(round, 1);
         state.counters["tavrin_vs_job"] = installSeconds > 0 ? consoleSeconds / installSeconds : 0;
+        ReportRatios(state, "tavrin_vs_cp_r", consoleRatios);
     }
     state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * files);

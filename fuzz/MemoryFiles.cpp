@@ -96,11 +96,6 @@ std::FILE* FileOpen(const char* path, const char* mode)
 
 bool FileDelete(const char* path) { return path != nullptr && files.erase(path) > 0; }
 
-uint32_t FileAttributesGet(const char* path)
-{
-    return path != nullptr && files.count(path) != 0 ? AttrNormal : AttrInvalid;
-}
-
 bool FileReplace(const char* from, const char* to)
 {
     auto found = files.find(from);
