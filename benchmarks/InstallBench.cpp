@@ -6,7 +6,8 @@
 // the rounds' ratios, with their minimum and maximum beside it; peak_rss_MiB
 // is the process's peak resident memory so far. With the second argument 1
 // each iteration also installs the package through the program `tavrin` (its
-// answer the target folder, its output a pipe), taking turns with the job
+// answers the target folder and two empty lines, for 実行する and the end,
+// its output a pipe), taking turns with the job
 // alone: tavrin_vs_job is the front end's cost, and tavrin_vs_cp_r the whole
 // process against the plain copy, each round's pair started after a sync (the
 // median of the rounds' ratios, with their minimum and maximum).
@@ -252,7 +253,7 @@ void InstallPackage(benchmark::State& state)
                 return true;
             sync();
             auto start = Clock::now();
-            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n");
+            bool ok = RunConsole(console, hostPackage, "folder=C:\\bench\\" + target + "-tavrin\n\n");
             roundConsole = Seconds(Clock::now() - start);
             consoleSeconds += roundConsole;
             return ok;
