@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
 # The Windows half of the demo: builds setup.exe and the sample package with
 # MinGW-w64, then lets the robot install the sample through setup.exe's real
-# windows under Wine on a virtual screen and remove it again, saving a
-# screenshot of each state (dialog, question box, progress, end, uninstall
-# confirmation) as PNG under build/windows/screenshots/cp932/.
+# windows under Wine on a virtual screen and remove it again, saving a picture
+# of each state (dialog, question box, progress while the job runs, end,
+# uninstall confirmation) as PNG. The pictures are kept in build/demo-windows/,
+# which the tests do not touch; the build's and the robot's output go to log files there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/windows
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake >/dev/null
-cmake --build "$build" -j "$(nproc)" --target gui_tests
+out=$PWD/build/demo-windows
+mkdir -p "$out"
+step() { printf '\n\033[1m== %s\033[0m\n' "$*"; }
 
+step "Building setup.exe and the sample package (MinGW-w64; log: $out/build.log)"
+{
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+    cmake --build "$build" -j "${TAVRIN_JOBS:-$(nproc)}" --target gui_tests
+} >"$out/build.log" 2>&1 || { tail -20 "$out/build.log"; exit 1; }
+
+step "Installing and removing the sample through setup.exe's windows under Wine (log: $out/robot.log)"
+status=0
 ROBOT_LOCALES=ja_JP.UTF-8 bash tests/gui/run.sh "$build" \
-    --gtest_filter='Layout.*:CopyQuestion.*:Install.SampleThroughTheWindowsThenUninstall'
-echo "screenshots:"
-ls -1 "$PWD/$build/screenshots/cp932/"*.png
+    --gtest_filter='Layout.*:CopyQuestion.*:SampleInstall.*' >"$out/robot.log" 2>&1 || status=$?
+grep -E '^\[ +(OK|FAILED) +\]' "$out/robot.log" | sed 's/ ([0-9]* ms)//' || true
+
+rm -rf "$out/pictures"
+cp -r "$build/screenshots/cp932" "$out/pictures"
+step "Pictures of the windows"
+ls -1 "$out/pictures/"*.png
+echo
+echo "setup.exe is $PWD/$build/ui/win32/setup.exe; the sample package with it: $PWD/$build/examples/sample/package"
+exit $status

@@ -2,6 +2,8 @@
 # Makes the Wine prefix $WINEPREFIX (when it has none yet) and maps the
 # Japanese faces that setup.exe and the system's boxes ask for to the IPA
 # Gothic fonts of the host (fonts-ipafont-gothic), so Japanese text renders.
+# Wine draws the windows' frames and captions itself (Xvfb has no window
+# manager to draw them).
 # Shared by the robot's tests and the demo.
 set -euo pipefail
 : "${WINEPREFIX:?set WINEPREFIX}"
@@ -26,6 +28,9 @@ Windows Registry Editor Version 5.00
 "MS UI Gothic"="IPAPGothic"
 "MS PGothic"="IPAPGothic"
 "MS Gothic"="IPAGothic"
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Decorated"="N"
 REG
 wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
 wineserver --wait

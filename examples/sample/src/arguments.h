@@ -6,3 +6,5 @@
 void ArgumentsInit(int argc, char** argv);
 /* Argument index opened with mode, or NULL. */
 FILE* OpenArgument(int index, const char* mode);
+/* Waits the given number of milliseconds. */
+void PauseFor(unsigned milliseconds);

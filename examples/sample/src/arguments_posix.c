@@ -1,5 +1,7 @@
 #include "arguments.h"
 
+#include <time.h>
+
 static char** arguments;
 static int count;
 
@@ -12,4 +14,11 @@ void ArgumentsInit(int argc, char** argv)
 FILE* OpenArgument(int index, const char* mode)
 {
     return index < count ? fopen(arguments[index], mode) : NULL;
+}
+
+void PauseFor(unsigned milliseconds)
+{
+    struct timespec wait = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
 }

@@ -20,3 +20,8 @@ FILE* OpenArgument(int index, const char* mode)
         return NULL;
     return _wfopen(arguments[index], wideMode);
 }
+
+void PauseFor(unsigned milliseconds)
+{
+    Sleep(milliseconds);
+}
