@@ -80,9 +80,9 @@ TEST(PackCheck, StrictFailsOnWarningsAndJsonListsEveryFinding)
 
 TEST(PackCheck, SamplePassesAndAFolderWithoutScriptDoesNot)
 {
-    const Ran sample = RunPack({"check", TAVRIN_SAMPLE_PACKAGE});
+    const Ran sample = RunPack({"check", TAVRIN_SAMPLE_PACKAGE, "--strict"});
     EXPECT_EQ(sample.exitCode, 0) << sample.out;
-    EXPECT_EQ(sample.out.find("error"), std::string::npos) << sample.out;
+    EXPECT_EQ(sample.out, "");
 
     HostFolder empty;
     const Ran ran = RunPack({"check", empty.Path()});
