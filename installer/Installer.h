@@ -134,7 +134,8 @@ private:
     bool RefuseInstallDir();
     bool ReadText(const char* section, const char* key, FString& text);
     bool ReadFlag(const char* section, const char* key);
-    bool RunCommandSections(const char* sectionFormat);
+    // namesFailures: a message line for each program that cannot be started or ends with a non-zero code.
+    bool RunCommandSections(const char* sectionFormat, bool namesFailures);
     void ForEachListedFile(const char* keyFormat, const char* targetDir, void (CInstaller::*add)(const char*),
                            const char* refusal);
     // The Uninstall entry's values that deployment tools read, beside its name and command.

@@ -2,6 +2,7 @@
 
 #include "foundation/CommandLog.h"
 #include "foundation/FWinShell.h"
+#include "foundation/FailureCause.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
 #include "foundation/WindowsPath.h"
@@ -14,7 +15,7 @@ using namespace script;
 // The package's own programs: PRECOMMAND%d before the copy, ENDCOMMAND%d after
 // the uninstall record, AUTORUN after the progress window has closed.
 
-bool CInstaller::RunCommandSections(const char* sectionFormat)
+bool CInstaller::RunCommandSections(const char* sectionFormat, bool namesFailures)
 {
     bool result = true;
     FWinShell shell;
@@ -34,13 +35,23 @@ bool CInstaller::RunCommandSections(const char* sectionFormat)
         logged.Finish(line.Text(), started, wait, exitCode);
         if (!started || exitCode != 0)
             result = false;  // the remaining commands still run
+        if (namesFailures && !started) {
+            FString message;
+            message.Format("エラー:プログラムが起動できませんでした。%s(%s)", FailureCause(), line.Text());
+            AddMessage(message.Text());
+        } else if (namesFailures && exitCode != 0) {
+            FString message;
+            message.Format("エラー:プログラムが終了コード%uで終了しました(%s)", static_cast<unsigned>(exitCode), line.Text());
+            AddMessage(message.Text());
+        }
     }
     return result;
 }
 
 bool CInstaller::RunPreCommands()
 {
-    return RunCommandSections(section::PreCommandN);
+    // The job stops when one fails, so each failure is named.
+    return RunCommandSections(section::PreCommandN, true);
 }
 
 bool CInstaller::RunEndCommands()
@@ -48,7 +59,7 @@ bool CInstaller::RunEndCommands()
     FString remembered;
     GetCurrentDir(remembered);
     SetCurrentDir(InstallDir.Text());
-    bool result = RunCommandSections(section::EndCommandN);
+    bool result = RunCommandSections(section::EndCommandN, false);
     SetCurrentDir(remembered.Text());
     return result;
 }

@@ -35,6 +35,16 @@ bool ProgramsResolve(FIniFile& script, const char* installDir)
     }
 }
 
+// A write of the classes' registry that failed stops the step: the line
+// names the key. False, for `return RefuseRegistryWrite(...)`.
+bool RefuseRegistryWrite(CInstaller& job, const char* key, const char* below = "")
+{
+    FString message;
+    message.Format("エラー:レジストリに書込めませんでした(HKEY_CLASSES_ROOT\\%s%s)", key, below);
+    job.AddMessage(message.Text());
+    return false;
+}
+
 }  // namespace
 
 bool CInstaller::RegisterFileTypes()
@@ -56,10 +66,10 @@ bool CInstaller::RegisterFileTypes()
         }
         ListAhead("FILETYPE", name.Text());
         if (!shell.SetClassValue(name.Text(), dispText.Text()))
-            return false;
+            return RefuseRegistryWrite(*this, name.Text());
         LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s = %s", name.Text(), dispText.Text());
         if (!shell.SetDefaultIcon(name.Text(), iconPath.Text(), Script->ReadInt(key::IconNumber, 0)))
-            return false;
+            return RefuseRegistryWrite(*this, name.Text(), "\\DefaultIcon");
         LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s\\DefaultIcon = %s,%d", name.Text(), iconPath.Text(),
                   Script->ReadInt(key::IconNumber, 0));
         for (int m = 0;; ++m) {
@@ -76,7 +86,7 @@ bool CInstaller::RegisterFileTypes()
             if (verb.Length() == 0)
                 break;
             if (!shell.SetShellCommand(name.Text(), verb.Text(), caption.Text(), commandLine.Text()))
-                return false;
+                return RefuseRegistryWrite(*this, name.Text(), "\\shell");
             LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\%s\\shell\\%s = %s, command %s", name.Text(), verb.Text(),
                       caption.Text(), commandLine.Text());
         }
@@ -99,8 +109,11 @@ bool CInstaller::RegisterFileTypes()
         FString fileType(Script->ReadString(key::FileTypeName, ""));
         FString mime(Script->ReadString(key::Mime, ""));
         ListAhead("FILEEXT", ext.Text());
-        if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text()))
-            return false;
+        if (!shell.SetExtension(ext.Text(), fileType.Text(), mime.Text())) {
+            FString key(".");
+            key.Append(ext.Text());
+            return RefuseRegistryWrite(*this, key.Text());
+        }
         LogFormat(Log, "registry: HKEY_CLASSES_ROOT\\.%s = %s%s%s", ext.Text(), fileType.Text(),
                   mime.Length() > 0 ? ", Content Type " : "", mime.Text());
         AddRecordEntry("FILEEXT", ext.Text());

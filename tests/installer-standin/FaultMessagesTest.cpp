@@ -122,3 +122,30 @@ TEST(FaultMessages, AReadOnlyTargetIsNamedWithTheCause)
     }
     EXPECT_GT(struck, 0) << "no folder of the target failed";
 }
+
+TEST(FaultMessages, AnInstallWhoseRegistryFailsNamesTheKey)
+{
+    const char* const script = "[LOCALFILES]\nSource=local\n[UNINSTALL]\nName=TavrinStepFault\n"
+                               "[FILETYPE0]\nName=TavrinStep.Doc\nDispText=Doc\nIconFile=app.exe\nCmd0=open\n"
+                               "Cmd0CmdLine=app.exe\n[FILEEXT0]\nExt=tsd\nFileType=TavrinStep.Doc\n";
+    int steps = 0;  // counted by the run without a failure (nth 0)
+    for (int nth = 0; nth == 0 || nth <= steps; ++nth) {
+        SCOPED_TRACE("statement " + std::to_string(nth));
+        TestMachine machine;
+        ScriptedUserInterface ui;
+        TestPackage package;
+        ASSERT_TRUE(package.ScriptLines(script));
+        ASSERT_TRUE(package.File("local\\app.exe", "exe"));
+        ScratchDir install;
+        PackageJob job(package.Path());
+        job->InstallDir.Assign(install.Path().c_str());
+        job->SetUseFileTypes(1);
+        platform::posix::FailHostCall(HostCall::SqliteStep, nth == 0 ? INT_MAX : nth, ENOSPC);
+        const InstallOutcome outcome = job.Run();
+        if (nth == 0)
+            steps = platform::posix::HostCallCount(HostCall::SqliteStep);
+        platform::posix::ClearHostCallFaults();
+        ExpectNamedMessages(outcome.result, outcome.messages);
+    }
+    EXPECT_GT(steps, 3);
+}

@@ -50,7 +50,9 @@ TEST(Commands, AFailingPreCommandStopsTheInstallationBeforeTheCopyButTheOthersSt
 
     EXPECT_EQ(outcome.result, -1);
     EXPECT_EQ(outcome.status, "セットアップの処理を中断しました。");
-    EXPECT_TRUE(outcome.messages.empty());
+    // The job stops, so the command that stopped it is named.
+    EXPECT_EQ(outcome.messages,
+              std::vector<std::string>{"エラー:プログラムが終了コード1で終了しました(\"probe.exe\" 1 pre.txt zero)"});
     EXPECT_EQ(ReadBytes(scene.package / "pre.txt"), "zero\none\n");
     EXPECT_FALSE(DirExists(scene.installDir.c_str()));
     EXPECT_EQ(job->RecordEntries.Count(), 0);

@@ -210,7 +210,8 @@ TEST(FileTypes, AClassThatCannotBeWrittenEndsTheInstallationBeforeTheRecord)
 
     EXPECT_EQ(outcome.result, -1);
     EXPECT_EQ(outcome.status, "ファイルの関連付けに失敗しました。");
-    EXPECT_TRUE(outcome.messages.empty());
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{"エラー:レジストリに書込めませんでした(HKEY_CLASSES_ROOT\\" +
+                                                         std::string(300, 'B') + ")"});
     EXPECT_EQ(RecordValues(*job, "FILETYPE"), std::vector<std::string>{"TavrinStepsFine"});
     EXPECT_TRUE(FileMissing(scene.installDir + "\\_tavrinuninst0644.dat"));
     EXPECT_FALSE(RegistryKeyPresent(platform::RegistryCurrentUser, std::string(kUninstallKey) + "\\TavrinStepsBad"));
