@@ -94,6 +94,12 @@ std::FILE* FileOpen(const char* path, const char* mode)
     return file;
 }
 
+// A file kept here reads as a plain file; anything else names nothing.
+uint32_t FileAttributesGet(const char* path)
+{
+    return path != nullptr && files.count(path) > 0 ? uint32_t{AttrNormal} : AttrInvalid;
+}
+
 bool FileDelete(const char* path) { return path != nullptr && files.erase(path) > 0; }
 
 bool FileReplace(const char* from, const char* to)
