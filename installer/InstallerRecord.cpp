@@ -7,7 +7,7 @@
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
-#include "installer/RecordUndo.h"
+#include "foundation/RecordUndo.h"
 
 // The uninstall record while the job runs. It is made in the installation
 // folder before the first file, as a journal: a section INSTALLING whose lines

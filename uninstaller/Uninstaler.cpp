@@ -12,7 +12,7 @@
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
-#include "installer/RecordUndo.h"
+#include "foundation/RecordUndo.h"
 #include "uninstaller/InstallUndo.h"
 #include "uninstaller/RecordCompletion.h"
 #include "uninstaller/RecordWalk.h"

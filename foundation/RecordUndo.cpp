@@ -1,4 +1,4 @@
-#include "installer/RecordUndo.h"
+#include "foundation/RecordUndo.h"
 
 namespace {
 RecordUndo recordUndo = nullptr;
