@@ -17,6 +17,7 @@
 #include "installer/ScriptNames.h"
 #include "installer/TargetFolder.h"
 #include "installer/UninstallEntryValues.h"
+#include "installer/VersionOrder.h"
 
 // Each part below follows one step of the job (InstallerCopy.cpp,
 // Instdircopy.cpp, InstallerShortcuts.cpp, ...) decision for decision, asking
@@ -28,32 +29,6 @@ namespace {
 
 const char* const kClassesRoot = "HKEY_CLASSES_ROOT\\";
 const char* const kUninstallKey = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-
-struct Version {
-    unsigned parts[4] = {0, 0, 0, 0};
-};
-
-Version ParseVersion(const char* text)
-{
-    Version version;
-    int part = 0;
-    for (const char* p = text; *p != '\0' && part < 4; ++p) {
-        if (*p == '.')
-            ++part;
-        else if (*p >= '0' && *p <= '9')
-            version.parts[part] = version.parts[part] * 10 + static_cast<unsigned>(*p - '0');
-    }
-    return version;
-}
-
-int CompareVersions(const char* a, const char* b)
-{
-    Version left = ParseVersion(a), right = ParseVersion(b);
-    for (int i = 0; i < 4; ++i)
-        if (left.parts[i] != right.parts[i])
-            return left.parts[i] > right.parts[i] ? 1 : -1;
-    return 0;
-}
 
 // Files whose version resource is looked up for every file of the plan; any
 // other file is read only when the machine holds its target already, where

@@ -11,38 +11,11 @@
 #include "installer/Installer.h"
 #include "foundation/WindowsPath.h"
 #include "installer/InstallerPaths.h"
+#include "installer/VersionOrder.h"
 
 namespace {
 
 const char* const kNoVersion = "情報なし";
-
-struct Version {
-    unsigned parts[4] = {0, 0, 0, 0};
-};
-
-// "a.b.c.d" as GetFileVersion makes it.
-Version ParseVersion(const char* text)
-{
-    Version version;
-    int part = 0;
-    for (const char* p = text; *p != '\0' && part < 4; ++p) {
-        if (*p == '.')
-            ++part;
-        else if (*p >= '0' && *p <= '9')
-            version.parts[part] = version.parts[part] * 10 + static_cast<unsigned>(*p - '0');
-    }
-    return version;
-}
-
-int CompareVersions(const char* a, const char* b)
-{
-    Version left = ParseVersion(a), right = ParseVersion(b);
-    for (int i = 0; i < 4; ++i) {
-        if (left.parts[i] != right.parts[i])
-            return left.parts[i] > right.parts[i] ? 1 : -1;
-    }
-    return 0;
-}
 
 // A file name that Windows does not resolve away: only a name ending in a dot
 // or blank can be one ("..." names the folder it is in), so only those are
