@@ -24,21 +24,22 @@ bool FWinRegistry::OpenKey(RegistryKey root, const char* subKey)
 {
     CloseKey();
     RegistryKey opened{};
-    if (platform::RegistryKeyCreate(root, subKey, &opened) != platform::RegistryError::Success) {
-        openKey = RegistryKey{};
-        return false;
-    }
-    openKey = opened;
-    parentKey = root;
-    subKeyPath.Assign(subKey);
-    return true;
+    const bool succeeded = platform::RegistryKeyCreate(root, subKey, &opened) == platform::RegistryError::Success;
+    return Hold(root, subKey, succeeded, opened);
 }
 
 bool FWinRegistry::OpenExistingKey(RegistryKey root, const char* subKey)
 {
     CloseKey();
     RegistryKey opened{};
-    if (platform::RegistryKeyOpen(root, subKey, &opened) != platform::RegistryError::Success) {
+    const bool succeeded = platform::RegistryKeyOpen(root, subKey, &opened) == platform::RegistryError::Success;
+    return Hold(root, subKey, succeeded, opened);
+}
+
+// Keeps the key an open or create call gave, with where it was opened.
+bool FWinRegistry::Hold(RegistryKey root, const char* subKey, bool succeeded, RegistryKey opened)
+{
+    if (!succeeded) {
         openKey = RegistryKey{};
         return false;
     }

@@ -55,6 +55,8 @@ public:
     const char* ReadString(const char* name);
 
 private:
+    bool Hold(platform::RegistryKey root, const char* subKey, bool succeeded, platform::RegistryKey opened);
+
     platform::RegistryKey openKey{};
     FString subKeyPath;
     platform::RegistryKey parentKey{};
