@@ -38,86 +38,22 @@
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
 #include "uninstaller/Uninstaler.h"
+#include "benchmarks/support/BenchPackage.h"
 #include "tests/support/posix/HostTree.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A fresh stand-in machine for the whole program.
-class BenchMachine {
-public:
-    BenchMachine()
-    {
-        char pattern[] = "/tmp/tavrin-bench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            prefix = pattern;
-        setenv("TAVRIN_PREFIX", prefix.c_str(), 1);
-        mkdir((prefix + "/drive_c").c_str(), 0777);
-    }
-    ~BenchMachine() { RemoveHostTree(prefix); }
-    std::string DriveC() const { return prefix + "/drive_c"; }
-
-private:
-    std::string prefix;
-};
-
-BenchMachine& Machine()
-{
-    static BenchMachine machine;
-    return machine;
-}
-
-bool WriteHostFile(const std::string& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // The package of n files as C:\bench\pkg<n> (host folder returned through hostPackage).
 bool MakePackage(int files, std::string& winPackage, std::string& hostPackage)
 {
-    const std::string name = "pkg" + std::to_string(files);
-    hostPackage = Machine().DriveC() + "/bench/" + name;
-    winPackage = "C:\\bench\\" + name;
-    mkdir((Machine().DriveC() + "/bench").c_str(), 0777);
-    mkdir(hostPackage.c_str(), 0777);
-    mkdir((hostPackage + "/local").c_str(), 0777);
-    if (!WriteHostFile(hostPackage + "/setup.ini",
-                       "[LOCALFILES]\r\nSource=local\r\n[UNINSTALL]\r\nName=TavrinBench\r\nDispText=Bench\r\n"))
-        return false;
-    unsigned seed = 12345;
-    std::string bytes(16 * 1024, 'x');
-    for (int folder = 0; folder < 100; ++folder)
-        mkdir((hostPackage + "/local/folder" + std::to_string(folder)).c_str(), 0777);
-    for (int i = 0; i < files; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const size_t size = 1024 + (seed >> 8) % (15 * 1024 + 1);
-        bytes[0] = static_cast<char>(i);
-        char path[64];
-        std::snprintf(path, sizeof path, "/local/folder%d/file%06d.dat", i % 100, i);
-        if (!WriteHostFile(hostPackage + path, bytes.substr(0, size)))
-            return false;
-    }
-    return true;
+    return MakeBenchPackage(files, "[LOCALFILES]\r\nSource=local\r\n[UNINSTALL]\r\nName=TavrinBench\r\nDispText=Bench\r\n",
+                            winPackage, hostPackage);
 }
 
 // The built tavrin: TAVRIN_CONSOLE, else ui/console/tavrin of this build folder.
-std::string ConsoleProgram()
-{
-    if (const char* given = std::getenv("TAVRIN_CONSOLE"))
-        return given;
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "";
-    std::string path(self, static_cast<size_t>(length));
-    path.erase(path.rfind('/'));                  // benchmarks/
-    return path.substr(0, path.rfind('/')) + "/ui/console/tavrin";
-}
+std::string ConsoleProgram() { return BuildProgram("TAVRIN_CONSOLE", "ui/console/tavrin"); }
 
 // Runs tavrin in the package folder with the given answers and arguments, its
 // output read and dropped as a pipe's reader would; true when it ended with 0.
@@ -210,7 +146,7 @@ void InstallPackage(benchmark::State& state)
         state.SkipWithError("the package could not be made");
         return;
     }
-    const std::string hostCopy = Machine().DriveC() + "/bench/cp-copy";
+    const std::string hostCopy = BenchDriveC() + "/bench/cp-copy";
     double cpSeconds = 0, installSeconds = 0, userSeconds = 0, systemSeconds = 0, consoleSeconds = 0;
     std::vector<double> ratios, consoleRatios;
     double roundCp = 0, roundInstall = 0, roundConsole = 0;
@@ -286,8 +222,8 @@ void InstallPackage(benchmark::State& state)
             consoleRatios.push_back(roundCp > 0 ? roundConsole / roundCp : 0);
         state.PauseTiming();
         RemoveHostTree(hostCopy);
-        RemoveHostTree(Machine().DriveC() + "/bench/" + target);
-        RemoveHostTree(Machine().DriveC() + "/bench/" + target + "-tavrin");
+        RemoveHostTree(BenchDriveC() + "/bench/" + target);
+        RemoveHostTree(BenchDriveC() + "/bench/" + target + "-tavrin");
         FWinShell shell;
         shell.DeleteUninstallEntry("TavrinBench", false);
         shell.DeleteUninstallEntry("TavrinBench(1)", false);
@@ -361,8 +297,8 @@ void SilentInstall(benchmark::State& state)
         logVsSilent.push_back(seconds[2] / seconds[1]);
         state.PauseTiming();
         for (const std::string& folder : folders)
-            RemoveHostTree(Machine().DriveC() + "/bench/" + folder);
-        std::remove((Machine().DriveC() + "/bench/" + folders[2] + ".log").c_str());
+            RemoveHostTree(BenchDriveC() + "/bench/" + folder);
+        std::remove((BenchDriveC() + "/bench/" + folders[2] + ".log").c_str());
         FWinShell shell;
         for (const char* entry : {"TavrinBench", "TavrinBench(1)", "TavrinBench(2)"})
             shell.DeleteUninstallEntry(entry, false);
@@ -387,14 +323,14 @@ void UninstallPackage(benchmark::State& state)
         state.SkipWithError("the package could not be made");
         return;
     }
-    const std::string hostCopy = Machine().DriveC() + "/bench/rm-copy";
+    const std::string hostCopy = BenchDriveC() + "/bench/rm-copy";
     double rmSeconds = 0, uninstallSeconds = 0;
     std::vector<double> ratios;
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string target = "uninstall" + std::to_string(files) + "-" + std::to_string(round++);
-        const std::string hostTarget = Machine().DriveC() + "/bench/" + target;
+        const std::string hostTarget = BenchDriveC() + "/bench/" + target;
         const bool installed = RunInstallJob(winPackage, target);
         const bool copied = installed && std::system(("cp -r '" + hostTarget + "' '" + hostCopy + "'").c_str()) == 0;
         state.ResumeTiming();

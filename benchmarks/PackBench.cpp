@@ -20,88 +20,24 @@
 
 #include "foundation/FileOperations.h"
 #include "installer/Installer.h"
+#include "benchmarks/support/BenchPackage.h"
 #include "tests/support/posix/HostTree.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class BenchMachine {
-public:
-    BenchMachine()
-    {
-        char pattern[] = "/tmp/tavrin-packbench-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            prefix = pattern;
-        setenv("TAVRIN_PREFIX", prefix.c_str(), 1);
-        mkdir((prefix + "/drive_c").c_str(), 0777);
-        mkdir((prefix + "/drive_c/bench").c_str(), 0777);
-    }
-    ~BenchMachine() { RemoveHostTree(prefix); }
-    std::string DriveC() const { return prefix + "/drive_c"; }
-
-private:
-    std::string prefix;
-};
-
-BenchMachine& Machine()
-{
-    static BenchMachine machine;
-    return machine;
-}
-
-bool WriteHostFile(const std::string& path, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // The package of n files as C:\bench\pkg<n>; its host folder through hostPackage.
 bool MakePackage(int files, std::string& winPackage, std::string& hostPackage)
 {
-    const std::string name = "pkg" + std::to_string(files);
-    hostPackage = Machine().DriveC() + "/bench/" + name;
-    winPackage = "C:\\bench\\" + name;
-    struct stat st;
-    if (stat((hostPackage + "/setup.ini").c_str(), &st) == 0)
-        return true;
-    mkdir(hostPackage.c_str(), 0777);
-    mkdir((hostPackage + "/local").c_str(), 0777);
-    if (!WriteHostFile(hostPackage + "/setup.ini", "[FOLDER]\r\nFolderName=Bench\r\n[LOCALFILES]\r\nSource=local\r\n"
-                                                   "[UNINSTALL]\r\nName=TavrinBench\r\nDispText=Bench\r\n"))
-        return false;
-    unsigned seed = 12345;
-    std::string bytes(16 * 1024, 'x');
-    for (int folder = 0; folder < 100; ++folder)
-        mkdir((hostPackage + "/local/folder" + std::to_string(folder)).c_str(), 0777);
-    for (int i = 0; i < files; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        const size_t size = 1024 + (seed >> 8) % (15 * 1024 + 1);
-        bytes[0] = static_cast<char>(i);
-        char path[64];
-        std::snprintf(path, sizeof path, "/local/folder%d/file%06d.dat", i % 100, i);
-        if (!WriteHostFile(hostPackage + path, bytes.substr(0, size)))
-            return false;
-    }
-    return true;
+    return MakeBenchPackage(files,
+                            "[FOLDER]\r\nFolderName=Bench\r\n[LOCALFILES]\r\nSource=local\r\n"
+                            "[UNINSTALL]\r\nName=TavrinBench\r\nDispText=Bench\r\n",
+                            winPackage, hostPackage);
 }
 
 // tools/pack/tavrin-pack of this build folder, or TAVRIN_PACK.
-std::string PackProgram()
-{
-    if (const char* given = std::getenv("TAVRIN_PACK"))
-        return given;
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return "";
-    std::string path(self, static_cast<size_t>(length));
-    path.erase(path.rfind('/'));
-    return path.substr(0, path.rfind('/')) + "/tools/pack/tavrin-pack";
-}
+std::string PackProgram() { return BuildProgram("TAVRIN_PACK", "tools/pack/tavrin-pack"); }
 
 // Runs a program in folder with its output dropped; the time it took.
 double Run(const std::string& folder, const std::vector<std::string>& args)
@@ -168,7 +104,7 @@ void CheckAndPlan(benchmark::State& state)
         check.push_back(Run(hostPackage, {pack, "check", "."}) / install);
         plan.push_back(Run(hostPackage, {pack, "plan", "."}) / install);
         state.PauseTiming();
-        RemoveHostTree(Machine().DriveC() + "/bench/" + target);
+        RemoveHostTree(BenchDriveC() + "/bench/" + target);
         state.ResumeTiming();
     }
     Report(state, "check_vs_install", check);
@@ -183,7 +119,7 @@ void Zip(benchmark::State& state)
         state.SkipWithError("the package could not be made");
         return;
     }
-    const std::string pack = PackProgram(), out = Machine().DriveC() + "/bench/";
+    const std::string pack = PackProgram(), out = BenchDriveC() + "/bench/";
     std::vector<double> ratios;
     int round = 0;
     for (auto _ : state) {
