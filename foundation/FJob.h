@@ -15,6 +15,10 @@ public:
     // The status line as the user should see it now; a job whose part keeps
     // its own line (the install job's copier) gives that one. Always true.
     virtual bool GetStatus(FString& text);
+    // True when the job ended (result 0) with items it could not do, each
+    // named in a message line, that a later run must finish: a caller that
+    // reports an outcome (an exit code) counts that as a failure.
+    virtual bool LeftUnfinished() const { return false; }
 
     // The window owning the job's boxes; null when the run has no window.
     WindowHandle OwnerWindow = nullptr;

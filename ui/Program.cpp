@@ -244,6 +244,8 @@ private:
         restartNeeded = job.RestartNeeded != 0;
         if (job.GetResult() != 0)
             return recordExists ? RunOutcome::Failed : RunOutcome::RecordNotFound;
+        if (job.LeftUnfinished())
+            return RunOutcome::Failed;
         if (restartStarted)
             return RunOutcome::RestartStarted;
         return restartNeeded ? RunOutcome::RestartPending : RunOutcome::Done;

@@ -25,6 +25,8 @@ public:
     // 0 when the record was used (also when the package's program stopped the
     // removal), -1 when it could not be.
     int Run() override;
+    // A listed item is still there: the record stays for the next run.
+    bool LeftUnfinished() const override { return somethingLeft; }
 
     // Whether the record's SHARE or REG list names the file, ignoring case.
     bool IsSharedFile(const char* path);

@@ -34,6 +34,7 @@ struct Uninstalled {
     std::string status;
     std::vector<std::string> messages;
     int steps = 0;
+    bool leftUnfinished = false;
 };
 
 Uninstalled Uninstall(const std::string& record, int failAt)
@@ -48,6 +49,7 @@ Uninstalled Uninstall(const std::string& record, int failAt)
     platform::posix::ClearHostCallFaults();
     if (run.result == 0)
         run.result = job.GetResult();
+    run.leftUnfinished = job.LeftUnfinished();
     FString status;
     job.GetStatus(status);
     run.status = status.Text();
@@ -106,6 +108,8 @@ TEST(UninstallRegistryFault, AFailedStatementIsReportedAndSpoilsNoOtherRemoval)
         const bool reported = std::any_of(run.messages.begin(), run.messages.end(),
                                           [](const std::string& m) { return m.rfind("エラー:", 0) == 0; });
         EXPECT_EQ(run.result, 0);
+        // What a run's exit code reads: unfinished exactly while the record stays.
+        EXPECT_EQ(run.leftUnfinished, !FileMissing(record));
         if (left.empty()) {
             EXPECT_TRUE(FileMissing(record)) << (run.messages.empty() ? run.status : run.messages.back());
         } else {
@@ -123,6 +127,7 @@ TEST(UninstallRegistryFault, AFailedStatementIsReportedAndSpoilsNoOtherRemoval)
             }
             Uninstalled again = Uninstall(record, INT_MAX);
             EXPECT_EQ(again.result, 0);
+            EXPECT_FALSE(again.leftUnfinished);
             EXPECT_EQ(Left(install.Path()), std::vector<std::string>{});
         }
         EXPECT_TRUE(FileMissing(record));
