@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/CaseFold.h"
 #include "foundation/CommandLog.h"
@@ -19,6 +20,16 @@
 #include "uninstaller/SafeRemoval.h"
 
 namespace {
+
+const char* const kUninstallKeyPath = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+// The longest name a registry key can have.
+constexpr size_t kMaxKeyNameBytes = 255;
+
+size_t LastComponentLength(const char* path)
+{
+    const char* last = std::strrchr(path, '\\');
+    return std::strlen(last != nullptr ? last + 1 : path);
+}
 
 // An install job that fails is undone through this job.
 bool UndoByRecord(const char* recordPath, FListTemp<FString>& messages)
@@ -137,12 +148,15 @@ int CUninstaller::Run()
     SetStatus("フォルダを削除中...");
     RemoveFolders(false, machine);
     SetStatus("アンインストール情報を削除中...");
-    RemoveUninstallEntry();
-    // While a listed item is left the record stays, so that running the
-    // uninstallation again removes it.
+    // While a listed item is left, the Uninstall entry, the record it starts
+    // and the folders that hold the record stay: running the uninstallation
+    // again removes the rest.
+    if (!somethingLeft)
+        RemoveUninstallEntry();
     if (!somethingLeft)
         RemoveRecord(machine);
-    RemoveFolders(true, machine);
+    if (!somethingLeft)
+        RemoveFolders(true, machine);
 
     delete Record;
     Record = nullptr;
@@ -155,6 +169,10 @@ int CUninstaller::Run()
         SetStatus("アンインストールは正常に終了しましたが、いくつかのファイルが使用中でした。\r\n"
                   "これらのファイルを削除してアンインストールを完了するには\r\n"
                   "Windowsを再起動する必要があります。");
+    else if (somethingLeft)
+        SetStatus("アンインストールは完了していません。いくつかの項目が削除できませんでした。\r\n"
+                  "残りの項目を削除してアンインストールを完了するには\r\n"
+                  "もう一度アンインストールを実行してください。");
     else if (Messages.Count() > 0)
         SetStatus("アンインストールは正常に終了しました。\r\nいくつかメッセージがあります。");
     else
@@ -246,7 +264,7 @@ void CUninstaller::RemoveAssociations()
     for (const std::string& ext : EntriesNewestFirst(*Record, "FILEEXT")) {
         if (!shell.DeleteExtension(ext.c_str()) && !ClassesKeyGone(("." + ext).c_str())) {
             message.Format("エラー:ファイルの関連付が削除できませんでした(%s)", ext.c_str());
-            ReportLeft(message.Text());
+            ReportKeyKept(message.Text(), platform::RegistryClassesRoot, ("." + ext).c_str(), true);
         } else {
             LogFormat(Log, "removed: HKEY_CLASSES_ROOT\\.%s", ext.c_str());
         }
@@ -254,7 +272,8 @@ void CUninstaller::RemoveAssociations()
     for (const std::string& type : EntriesNewestFirst(*Record, "FILETYPE")) {
         if (!shell.DeleteClassKey(type.c_str()) && !ClassesKeyGone(type.c_str())) {
             message.Format("エラー:ファイルタイプが削除できませんでした(%s)", type.c_str());
-            ReportLeft(message.Text());
+            // Its sub-keys are the class's own: it goes with all of them.
+            ReportKeyKept(message.Text(), platform::RegistryClassesRoot, type.c_str(), false);
         } else {
             LogFormat(Log, "removed: HKEY_CLASSES_ROOT\\%s", type.c_str());
         }
@@ -327,6 +346,28 @@ void CUninstaller::ReportLeft(const char* message)
 {
     AddMessage(message);
     somethingLeft = true;
+}
+
+// A key whose name no key can have was never made, and one the installation
+// gave only values that now holds sub-keys (another program's, or the
+// user's) stays like a folder that holds their files: running the
+// uninstallation again would change neither, so neither keeps the record.
+// Any other failure does.
+void CUninstaller::ReportKeyKept(const char* message, platform::RegistryKey root, const char* path,
+                                 bool subKeysAreOthers)
+{
+    if (std::strlen(path) == 0 || LastComponentLength(path) > kMaxKeyNameBytes) {
+        AddMessage(message);
+        return;
+    }
+    FWinRegistry key;
+    FListTemp<FString> subKeys;
+    if (subKeysAreOthers && key.OpenExistingKey(root, path))
+        key.EnumSubKeys(subKeys);
+    if (subKeys.Count() > 0)
+        AddMessage(message);
+    else
+        ReportLeft(message);
 }
 
 // A counter that could not be taken down while it is still there: the file
@@ -471,7 +512,10 @@ void CUninstaller::RemoveUninstallEntry()
     if (!removed) {
         FString message;
         message.Format("エラー:アンインストール情報が削除できませんでした(%s)", name.Text());
-        ReportLeft(message.Text());
+        FString key;
+        key.Format("%s\\%s", kUninstallKeyPath, name.Text());
+        ReportKeyKept(message.Text(), allUsers ? platform::RegistryLocalMachine : platform::RegistryCurrentUser,
+                      name.Length() > 0 ? key.Text() : "", true);
     } else {
         LogFormat(Log, "removed: the Uninstall entry %s (%s)", name.Text(), allUsers ? "all users" : "current user");
     }

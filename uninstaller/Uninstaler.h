@@ -9,6 +9,7 @@
 #include "foundation/FJob.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
+#include "foundation/FWinRegistry.h"
 #include "foundation/ParsedPath.h"
 
 class MachineFolders;
@@ -61,6 +62,10 @@ private:
     bool ClassesKeyGone(const char* path);
     // A message for a listed item that is still there: the record then stays.
     void ReportLeft(const char* message);
+    // The same for a registry key that is still there, unless it is kept for
+    // what the record does not name; subKeysAreOthers for a key the
+    // installation made with values only.
+    void ReportKeyKept(const char* message, platform::RegistryKey root, const char* path, bool subKeysAreOthers);
     bool CounterLeft(const char* path);
     // Completes a record an installation was still writing (RecordCompletion.h).
     void CompleteLoadedRecord(const char* file);

@@ -163,10 +163,17 @@ struct Scene {
     }
 };
 
+const char* const kUnfinished =
+    "アンインストールは完了していません。いくつかの項目が削除できませんでした。\r\n"
+    "残りの項目を削除してアンインストールを完了するには\r\n"
+    "もう一度アンインストールを実行してください。";
+
 struct Uninstalled {
     int result = 0;
+    std::string status;
     std::vector<std::string> messages;
     int calls = 0;
+    bool restartNeeded = false;
 };
 
 Uninstalled Uninstall(const std::string& record, HostCall kind, int nth)
@@ -181,6 +188,10 @@ Uninstalled Uninstall(const std::string& record, HostCall kind, int nth)
     }
     run.calls = platform::posix::HostCallCount(kind);
     platform::posix::ClearHostCallFaults();
+    FString status;
+    job.GetStatus(status);
+    run.status = status.Text();
+    run.restartNeeded = job.RestartNeeded != 0;
     for (int i = 0; i < job.Messages.Count(); ++i)
         run.messages.push_back(job.Messages.GetAt(i)->Text());
     return run;
@@ -254,10 +265,18 @@ TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
             }
             ++failed;
             if (!left.empty()) {
+                // The record stays, and so does the entry that starts it; the
+                // status says the job is not done.
                 EXPECT_FALSE(FileMissing(scene.record)) << "the record went while " << left[0] << " is left";
+                EXPECT_NE(std::find(left.begin(), left.end(), "entry"), left.end())
+                    << "the entry went while " << left[0] << " is left";
+                if (run.result == 0 && !run.restartNeeded)
+                    EXPECT_EQ(run.status, kUnfinished) << left[0];
                 EXPECT_EQ(scene.Unlisted(), Lines{});
-                Uninstall(scene.record, kKinds[k], INT_MAX);
+                Uninstalled again = Uninstall(scene.record, kKinds[k], INT_MAX);
                 EXPECT_EQ(scene.Left(), Lines{}) << "the second uninstall";
+                EXPECT_TRUE(FileMissing(scene.record));
+                EXPECT_EQ(again.messages, Lines{});
             }
         }
     }

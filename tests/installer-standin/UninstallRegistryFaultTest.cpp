@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FWinShell.h"
 #include "platform/posix/faults/FaultInjection.h"
 #include "tests/installer/InstallRun.h"
 #include "tests/support/Package.h"
@@ -28,6 +29,11 @@ const char* const kScript =
     "[FILETYPE0]\nName=TavrinFault.Doc\nDispText=Doc\nIconFile=app.exe\nCmd0=open\nCmd0CmdLine=app.exe\n"
     "[FILEEXT0]\nExt=fdc\nFileType=TavrinFault.Doc\n"
     "[UNINSTALL]\nName=TavrinRegistryFault\nDispText=Fault\n";
+
+const char* const kUnfinished =
+    "アンインストールは完了していません。いくつかの項目が削除できませんでした。\r\n"
+    "残りの項目を削除してアンインストールを完了するには\r\n"
+    "もう一度アンインストールを実行してください。";
 
 struct Uninstalled {
     int result = 0;
@@ -56,6 +62,12 @@ Uninstalled Uninstall(const std::string& record, int failAt)
     for (int i = 0; i < job.Messages.Count(); ++i)
         run.messages.push_back(job.Messages.GetAt(i)->Text());
     return run;
+}
+
+std::string WorkingCopy()
+{
+    FWinShell shell;
+    return std::string(shell.GetWindowsDir()) + "\\_tavrinuninst0644.dat.tmp";
 }
 
 // What the installation made that is still there, by name.
@@ -115,12 +127,15 @@ TEST(UninstallRegistryFault, AFailedStatementIsReportedAndSpoilsNoOtherRemoval)
         } else {
             ++struck;
             // Only the removal the failure struck is left (a counter keeps
-            // its file with it; the entry is one of them).
+            // its file with it), and the Uninstall entry that starts the
+            // record again stays with it.
             const size_t struckItems =
                 left.size() - static_cast<size_t>(std::count(left.begin(), left.end(), "TavrinRegistryFault"));
             EXPECT_LE(struckItems, 2u) << left[0];
             EXPECT_TRUE(reported) << left[0];
-            EXPECT_EQ(run.status, "アンインストールは正常に終了しました。\r\nいくつかメッセージがあります。");
+            EXPECT_NE(std::find(left.begin(), left.end(), "TavrinRegistryFault"), left.end())
+                << "the entry went while " << left[0] << " is left";
+            EXPECT_EQ(run.status, kUnfinished);
             if (FileMissing(record)) {
                 ADD_FAILURE() << "the record went while " << left[0] << " is left";
                 continue;
@@ -128,9 +143,11 @@ TEST(UninstallRegistryFault, AFailedStatementIsReportedAndSpoilsNoOtherRemoval)
             Uninstalled again = Uninstall(record, INT_MAX);
             EXPECT_EQ(again.result, 0);
             EXPECT_FALSE(again.leftUnfinished);
+            EXPECT_EQ(again.status, "アンインストールは正常に終了しました。");
             EXPECT_EQ(Left(install.Path()), std::vector<std::string>{});
         }
         EXPECT_TRUE(FileMissing(record));
+        EXPECT_TRUE(FileMissing(WorkingCopy()));
     }
     EXPECT_GT(struck, 0) << "no failure struck a removal";
 }

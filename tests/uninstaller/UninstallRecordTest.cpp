@@ -172,7 +172,10 @@ TEST_F(UninstallRecord, FailuresBecomeMessagesAndTheJobGoesOn)
     EXPECT_EQ(outcome.messages, (Lines{"エラー:ファイルの関連付が削除できませんでした(" + ext + ")",
                                        "エラー:アンインストール情報が削除できませんでした(" + entry + ")",
                                        "エラー:フォルダが削除できませんでした(" + app + ")"}));
+    // What other software and the user hold stays without keeping the record:
+    // running the uninstallation again could not remove it either.
     EXPECT_EQ(outcome.status, kDoneWithMessages);
+    EXPECT_TRUE(FileMissing(record));
     EXPECT_TRUE(FileMissing(app + "\\tool.exe"));
     EXPECT_FALSE(FileMissing(app + "\\notes.txt"));
 }
