@@ -17,6 +17,31 @@ using namespace script;
 // The copy step: the package's four trees into their target folders, then the
 // installer itself into the Windows folder as the shared uninstaller.
 
+namespace {
+
+const char* const kCopiedSections[] = {section::LocalFiles, section::CommonFiles, section::WindowsFiles,
+                                       section::SystemFiles};
+
+// The whole of the copy for the job's progress, in one pass over the
+// listings of the trees the copy will walk (names and sizes, no file read).
+void CountCopy(CInstaller& job)
+{
+    unsigned long long files = 0, bytes = 0;
+    for (const char* section : kCopiedSections) {
+        job.Script->SelectSection(section);
+        FString source(job.Script->ReadString(key::Source, ""));
+        if (source.Length() == 0 || !IsInsidePackage(job.SourceDir.Text(), source.Text()))
+            continue;
+        FString sourceDir;
+        sourceDir.Format("%s%s", job.SourceDir.Text(), source.Text());
+        if (DirExists(sourceDir.Text()))
+            CInstDirCopy::CountTree(sourceDir.Text(), files, bytes);
+    }
+    job.CountProgress(files, bytes);
+}
+
+}  // namespace
+
 bool CInstaller::CopyFiles()
 {
     SetStatus("ファイルのコピーをしています...");
@@ -29,6 +54,7 @@ bool CInstaller::CopyFiles()
 
     bool copied = false;
     if (!RefuseInstallDir()) {
+        CountCopy(*this);
         copied = BeginRecord() && CopySection(section::LocalFiles, InstallDir.Text()) &&
                  CopySection(section::CommonFiles, CommonFilesDir.Text()) &&
                  CopySection(section::WindowsFiles, WindowsDir.Text()) &&

@@ -35,6 +35,29 @@ CInstDirCopy::CInstDirCopy(WindowHandle owner, CInstaller* job) : OwnerWindow(ow
 
 CInstDirCopy::~CInstDirCopy() = default;
 
+void CInstDirCopy::CountTree(const char* source, unsigned long long& files, unsigned long long& bytes)
+{
+    FFileList list;
+    list.List(source, "*");
+    for (int i = 0; i < list.Count(); ++i) {
+        const SFILEINFO* entry = list.GetAt(i);
+        if (entry->isLink)
+            continue;
+        if (entry->isFolder) {
+            CountTree(entry->path.Text(), files, bytes);
+        } else {
+            ++files;
+            bytes += entry->size;
+        }
+    }
+}
+
+void CInstDirCopy::Skipped()
+{
+    const SFILEINFO* entry = CopyingEntry();
+    Job->DropFromProgress(1, entry != nullptr ? entry->size : 0);
+}
+
 int CInstDirCopy::BeginCopy(const char*, const char*)
 {
     Messages.Clear();
@@ -91,14 +114,17 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     }
     if (!FitsMaxPath(destination) || !HasUsableName(destination)) {
         FailTarget(destination);
+        Skipped();
         return 0;
     }
     // A source that is the installation folder itself holds the job's own
     // record, which is no file of the package.
     const int recordLength = Job->RecordPath.Length();
     if (recordLength > 0 && std::strlen(destination) == static_cast<size_t>(recordLength) &&
-        FoldedText(destination) == FoldedText(Job->RecordPath.Text()))
+        FoldedText(destination) == FoldedText(Job->RecordPath.Text())) {
+        Skipped();
         return 0;
+    }
     return 1;
 }
 
@@ -128,8 +154,10 @@ int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
         int replace = Ask("コピー先に同じ名前のファイルが存在します。\r\n\r\n%s\r\n\r\n"
                    "上書きしますか？通常は［はい］を選択してください。",
                    details.Text(), 1, SameNameAnswer, SameNameAnswerForAll);
-        if (!replace)
+        if (!replace) {
             LogFormat(Job->Log, "kept as it was: %s (%s)", destination, versions.Text());
+            Skipped();
+        }
         return replace;
     }
 
@@ -140,8 +168,10 @@ int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
     int replace = Ask("コピー先に既に新しいファイルが存在します。\r\n\r\n%s\r\n\r\n"
                "新しいファイルをそのまま使用しますか？通常は［はい］を選択してください。",
                details.Text(), 0, NewerAnswer, NewerAnswerForAll);
-    if (!replace)
+    if (!replace) {
         LogFormat(Job->Log, "kept as newer: %s (%s)", destination, versions.Text());
+        Skipped();
+    }
     return replace;
 }
 
@@ -208,6 +238,7 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
         ClearReadOnly(destination);
     if (entry != nullptr)
         Job->CopiedBytes += entry->size;
+    Job->AdvanceProgress(1, entry != nullptr ? entry->size : 0);
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     Job->AddRecordEntry("FILE", destination);

@@ -25,6 +25,11 @@ public:
     int AfterCopyFile(const char* source, const char* destination, int copied) override;
     int BeforeCopyFolder(const char* source, const char* destination) override;
 
+    // What a copy of source's tree (recursing) would copy, from its listings
+    // alone: no file is opened, and links are left out as the copy leaves them.
+    // Adds to files and bytes.
+    static void CountTree(const char* source, unsigned long long& files, unsigned long long& bytes);
+
     WindowHandle OwnerWindow;
     CInstaller* Job;
     int NewerAnswerForAll = 0;
@@ -45,6 +50,8 @@ private:
     bool ScheduleReplacement(const char* source, const char* destination);
     // The disk error line for a target that cannot be written; fails the copy.
     void FailTarget(const char* path);
+    // A counted file the copy leaves: the job's whole no longer holds it.
+    void Skipped();
 
     // Whether the file being copied went through BeforeReplaceFile.
     bool replacing = false;

@@ -118,8 +118,11 @@ void TStatusForm::StatusTimerTimer()
     FString status;
     Job->GetStatus(status);
     StatusLabel.Text.Assign(status.Text());
+    ReadProgress();
     if (Job->IsRunning())
         return;
+    // Read again now that the job has ended: the figures are its last ones.
+    ReadProgress();
 
     ended = true;
     StatusTimer.SetEnabled(false);
@@ -147,6 +150,12 @@ void TStatusForm::StatusTimerTimer()
     ActiveControl = &ReBootBtn;
     if (ClosesItself)
         Close();
+}
+
+void TStatusForm::ReadProgress()
+{
+    const FJobProgress job = Job->GetProgress();
+    progress = FormProgress{job.Counted, job.FilesDone, job.FilesTotal, job.BytesDone, job.BytesTotal};
 }
 
 void TStatusForm::ReBootBtnClick()

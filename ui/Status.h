@@ -50,13 +50,17 @@ public:
     // the window closes as if no restart was chosen.
     bool FormCloseRequest() override;
     FormWork Work() override;
+    // The job's files and bytes done of its counted whole, read with its status line.
+    FormProgress Progress() override { return progress; }
 
 private:
     void StartJob();
+    void ReadProgress();
 
     bool confirming = false;  // the removal's confirmation box is up
     bool started = false;     // the job is started once, however often the window is shown
     bool ended = false;
+    FormProgress progress;
 };
 
 // Asks Windows to restart; a refusal is reported in an error box owned by owner.

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -135,6 +136,8 @@ Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps, con
                       return;
                   seenUpTo = at + steps[next].shown.size();
                   const std::string& typed = steps[next].typed;
+                  if (steps[next].pauseMs > 0)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(steps[next].pauseMs));
                   if (steps[next].signal != 0)
                       kill(child, steps[next].signal);
                   else if (write(master, typed.data(), typed.size()) < 0)

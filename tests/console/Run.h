@@ -23,12 +23,13 @@ struct Started {
 Ran RunThroughPipes(const std::string& folder, const std::string& input, const Started& started = {});
 
 // tavrin on a pseudo-terminal: each step waits until the screen shows
-// `shown` (UTF-8; empty: no wait) and then types `typed`, or sends the
-// signal `signal` when it is not 0.
+// `shown` (UTF-8; empty: no wait), then `pauseMs` more, and then types
+// `typed`, or sends the signal `signal` when it is not 0.
 struct Step {
     std::string shown;
     std::string typed;
     int signal = 0;
+    int pauseMs = 0;
 };
 Ran RunOnTerminal(const std::string& folder, const std::vector<Step>& steps, const Started& started = {});
 

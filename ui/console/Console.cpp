@@ -137,8 +137,9 @@ void Console::EndStatus()
 {
     std::lock_guard<std::recursive_mutex> hold(lock);
     if (statusOpen)
-        Write("\n");
+        Write(statusBar ? "\r\x1b[K" : "\n");
     statusOpen = false;
+    statusBar = false;
     lastStatus.clear();
 }
 
@@ -164,18 +165,28 @@ void Console::Lines(const std::vector<std::string>& cp932, const std::string& in
             Line(indent + line);
 }
 
-void Console::Status(const std::string& cp932)
+void Console::Status(const std::string& cp932, const std::string& bar)
 {
     std::lock_guard<std::recursive_mutex> hold(lock);
     const std::string line = OneLine(cp932);
     if (outputTerminal) {
-        // The last column stays free, so the line never wraps.
-        Write("\r\x1b[K" + Fit(ToUtf8(line), Columns() - 1));
+        // The last column stays free, so the line never wraps; the bar comes
+        // first, so a narrow terminal cuts the status text rather than the bar.
+        Write("\r\x1b[K" + Fit(ToUtf8(bar.empty() ? line : bar + "  " + line), Columns() - 1));
         statusOpen = true;
+        statusBar = !bar.empty();
     } else if (line != lastStatus) {
         Write(ToUtf8(line) + "\n");
         lastStatus = line;
     }
+}
+
+void Console::ProgressLine(const std::string& cp932)
+{
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (statusOpen)
+        EndStatus();
+    Write(ToUtf8(cp932) + "\n");
 }
 
 Console::Read Console::ReadLine(std::string& utf8)

@@ -33,10 +33,16 @@ public:
     void Utf8Line(const std::string& utf8);
     // Several lines; CR LF or LF inside a text start a new line.
     void Lines(const std::vector<std::string>& cp932, const std::string& indent = "");
-    // A status line: on a terminal redrawn in place, otherwise printed once
-    // per change.
-    void Status(const std::string& cp932);
-    // Ends an in-place status line so that other output starts on a line of its own.
+    // A status line: on a terminal redrawn in place, with the work's progress
+    // bar (CP932; empty: none) in front of it; otherwise printed once per
+    // change, without the bar.
+    void Status(const std::string& cp932, const std::string& bar = "");
+    // A line of the work's progress between the status lines of a pipe; the
+    // status line after it is printed only if it changed.
+    void ProgressLine(const std::string& cp932);
+    // Ends an in-place status line so that other output starts on a line of
+    // its own; one that shows a bar is cleared, since the bar tells nothing
+    // once other lines follow.
     void EndStatus();
 
     // Waits for the next line of input (without its line end); a line over
@@ -54,6 +60,7 @@ private:
     bool outputTerminal = false;
     bool inputTerminal = false;
     bool statusOpen = false;   // an in-place status line is on the screen
+    bool statusBar = false;    // and it shows a progress bar
     std::string lastStatus;    // the status shown last, pipes only
     std::string pending;       // input read past the last line
     bool ended = false;

@@ -190,8 +190,14 @@ void ConsoleHost::Tick(TForm& top)
         if (still && timer->OnTimer)
             timer->OnTimer();
     }
+    const FormProgress progress = top.Progress();
+    if (!console.OutputIsTerminal()) {
+        const std::string line = meter.PipeLine(progress, now);
+        if (!line.empty())
+            console.ProgressLine(line);
+    }
     if (!timers.empty()) {
-        console.Status(FormStatus(top));
+        console.Status(FormStatus(top), console.OutputIsTerminal() ? meter.Bar(progress, now) : "");
     } else {
         console.EndStatus();
         if (EndRequest() != 0 && !JobRuns()) {

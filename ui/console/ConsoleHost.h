@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "ui/WindowHost.h"
+#include "ui/console/Progress.h"
 
 class ConsoleBoxes;
 
 // The forms shown on the console. A shown window is printed; while a timer
 // runs its handler is called at its interval and the window's status line is
 // shown (no input is read then, so piped answers wait for the decision they
-// belong to); otherwise the window on top waits for one answer a line (see
+// belong to), with the progress of the window's work (Progress.h); otherwise the window on top waits for one answer a line (see
 // Answers.h) and is printed again after each. Ctrl+C and the end of input go
 // to the window's FormCloseRequest, as its close box would; a window that
 // still waits at the end of input is closed. SIGTERM or SIGHUP ends the
@@ -61,4 +62,5 @@ private:
     std::string title;
     bool toldJobRuns = false;  // a refused Ctrl+C during the job is explained once
     bool stopAsked = false;
+    ProgressMeter meter;
 };

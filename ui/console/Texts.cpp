@@ -110,6 +110,9 @@ const Row kRows[] = {
      "終了コードは実行の結果を表します (括弧内は setup.exe のコード。スイッチは tavrin /? で表示):"},
     {Says::ExitSignal, "ended by SIGTERM or SIGHUP (128 + the signal)", "SIGTERM か SIGHUP で終了した (128 + シグナル番号)"},
     {Says::Version, "tavrin %s", "tavrin %s"},
+    {Says::ProgressFiles, "%s/%s files", "%s/%s ファイル"},
+    {Says::ProgressFilesRate, "%s files/s", "%s ファイル/秒"},
+    {Says::ProgressLine, "progress %s%: %s", "進行状況 %s%: %s"},
 };
 
 struct Meaning {

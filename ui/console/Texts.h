@@ -48,6 +48,9 @@ enum class Says {
     ExitHead,
     ExitSignal,
     Version,           // %s: the version
+    ProgressFiles,     // %s: the files done, %s: the files counted
+    ProgressFilesRate, // %s: files a second
+    ProgressLine,      // %s: the percent done, %s: the figures
 };
 
 enum class RunOutcome;

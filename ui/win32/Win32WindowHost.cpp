@@ -100,6 +100,20 @@ void Win32WindowHost::RenderAll()
 {
     for (auto& window : windows)
         window->Render(fonts);
+    ShowProgress();
+}
+
+// The first form that waits for work tells the task-bar button its progress.
+void Win32WindowHost::ShowProgress()
+{
+    for (auto& window : windows) {
+        const FormWork work = window->form.Work();
+        if (work != FormWork::None) {
+            taskbar.Show(application, window->form.Progress(), work == FormWork::Running);
+            return;
+        }
+    }
+    taskbar.Show(application, FormProgress{}, false);
 }
 
 void Win32WindowHost::TakeFocus()
@@ -427,6 +441,11 @@ void Win32WindowHost::ActivateTopForm()
 
 LRESULT Win32WindowHost::ApplicationMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == TaskbarProgress::ButtonCreatedMessage() && message != 0) {
+        taskbar.ButtonCreated();
+        ShowProgress();
+        return 0;
+    }
     switch (message) {
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)

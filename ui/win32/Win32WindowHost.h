@@ -7,6 +7,7 @@
 #include "ui/win32/Colors.h"
 #include "ui/win32/Fonts.h"
 #include "ui/win32/FormWindow.h"
+#include "ui/win32/TaskbarProgress.h"
 #include "ui/win32/WinApi.h"
 
 // The forms as real windows (setup.exe). After every handler or timer tick it
@@ -29,6 +30,8 @@
 //   in use, the height as in LOGFONT: minus the pixel height). Each property's
 //   value is a global atom; GlobalGetAtomNameW gives the text.
 // - Hints are tooltips ("tooltips_class32", one per form, owned by the form).
+// - While the progress window's job runs, the application's task-bar button
+//   shows how far it has got (TaskbarProgress.h); the windows stay as they are.
 class Win32WindowHost : public WindowHost {
 public:
     Win32WindowHost();
@@ -60,6 +63,7 @@ private:
     template <typename Handler>
     void Call(Handler&& handler);
     void RenderAll();
+    void ShowProgress();
     void TakeFocus();
     // One message of a message loop; false when it was WM_QUIT.
     bool Pump();
@@ -81,4 +85,5 @@ private:
     TForm* mainForm = nullptr;
     bool mainClosed = false;
     std::exception_ptr pending;
+    TaskbarProgress taskbar;
 };
