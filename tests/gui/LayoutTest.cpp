@@ -75,7 +75,11 @@ void ExpectControls(SetupRun& run, HWND form, const Expected* begin, const Expec
         Font font;
         ASSERT_TRUE(run.Probe().FontOf(control, font));
         EXPECT_EQ(font.face, kFace);
-        EXPECT_EQ(font.height, -e->height);
+        // The face has no leading, and the controls' heights are made for its
+        // lines: a face standing in for it has lines no higher, and at most a
+        // pixel lower.
+        EXPECT_LE(font.lineHeight, e->height);
+        EXPECT_GE(font.lineHeight, e->height - 1);
         EXPECT_EQ(font.weight >= FW_BOLD, e->bold);
         EXPECT_EQ(font.italic, e->italic);
         EXPECT_EQ(font.charset, SHIFTJIS_CHARSET);
@@ -145,7 +149,8 @@ TEST(Layout, EveryControlAtItsPlaceWithItsTextHintAndFont)
         EXPECT_EQ(r.bottom, 13);
         Font font;
         ASSERT_TRUE(run.Probe().FontOf(label, font));
-        EXPECT_EQ(font.height, -13);
+        EXPECT_LE(font.lineHeight, 13);
+        EXPECT_GE(font.lineHeight, 12);
         EXPECT_GE(font.weight, FW_BOLD);
         EXPECT_EQ(font.underline, line.underline);
         Colors colors;
@@ -164,6 +169,10 @@ TEST(Layout, EveryControlAtItsPlaceWithItsTextHintAndFont)
     EXPECT_EQ(outer.bottom - outer.top, 300);
     EXPECT_EQ(GetWindowLongW(status, GWL_STYLE) & WS_SYSMENU, 0);
     ExpectControls(run, status, std::begin(kStatus), std::end(kStatus), {});
+    // The copy status (what, a blank line, from, to) fits the status label whole.
+    Font statusFont;
+    ASSERT_TRUE(run.Probe().FontOf(run.Control(status, L"StatusLabel"), statusFont));
+    EXPECT_LE(4 * statusFont.lineHeight, RectInParent(run.Control(status, L"StatusLabel")).bottom);
     HWND memo = run.Control(status, L"DetailMemo");
     EXPECT_FALSE(IsWindowEnabled(memo));
     EXPECT_NE(GetWindowLongW(memo, GWL_STYLE) & ES_READONLY, 0);

@@ -310,6 +310,7 @@ bool Probe::FontOf(HWND window, Font& font)
     const LOGFONTW& log = block->font;
     font.face = log.lfFaceName;
     font.height = log.lfHeight;
+    font.lineHeight = block->lineHeight;
     font.weight = log.lfWeight;
     font.italic = log.lfItalic != 0;
     font.underline = log.lfUnderline != 0;

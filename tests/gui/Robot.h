@@ -78,7 +78,8 @@ std::vector<std::wstring> ItemsOf(HWND comboBox);
 
 struct Font {
     std::wstring face;
-    int height = 0;  // pixels; negative: character height, as LOGFONT gives it
+    int height = 0;  // pixels as LOGFONT gives them: positive the cell, negative the characters
+    int lineHeight = 0;  // the step of its lines (the cell height), pixels
     int weight = 0;
     bool italic = false;
     bool underline = false;

@@ -6,10 +6,10 @@ namespace tavrin::win32 {
 
 namespace {
 
-LOGFONTW Logical(const std::wstring& face, const FontState& font)
+LOGFONTW Logical(const std::wstring& face, const FontState& font, int characters)
 {
     LOGFONTW logical{};
-    logical.lfHeight = -font.height;
+    logical.lfHeight = -characters;
     logical.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
     logical.lfItalic = font.italic ? TRUE : FALSE;
     logical.lfUnderline = font.underline ? TRUE : FALSE;
@@ -20,6 +20,18 @@ LOGFONTW Logical(const std::wstring& face, const FontState& font)
     logical.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
     lstrcpynW(logical.lfFaceName, face.c_str(), LF_FACESIZE);
     return logical;
+}
+
+// The step of the font's lines (its cell height), 0 when it cannot be measured.
+int LineHeight(HFONT font)
+{
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    int height = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return height;
 }
 
 int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found)
@@ -54,7 +66,7 @@ std::wstring Fonts::FaceFor(const std::string& face, int charset)
         // No face name: the font mapper picks the system's face for the charset.
         FontState plain;
         plain.charset = charset;
-        LOGFONTW any = Logical(L"", plain);
+        LOGFONTW any = Logical(L"", plain, plain.height);
         HFONT probe = CreateFontIndirectW(&any);
         HGDIOBJ old = SelectObject(dc, probe);
         wchar_t mapped[LF_FACESIZE] = L"";
@@ -75,8 +87,18 @@ HFONT Fonts::Get(const FontState& font)
     auto made = fonts.find(key);
     if (made != fonts.end())
         return made->second;
-    LOGFONTW logical = Logical(FaceFor(face, font.charset), font);
-    HFONT handle = CreateFontIndirectW(&logical);
+    // The forms' face has no leading: its lines are as high as its characters,
+    // and the labels' heights are made for that. A face with leading standing
+    // in for it is made smaller until its lines fit the same height.
+    const std::wstring wide = FaceFor(face, font.charset);
+    HFONT handle = nullptr;
+    for (int characters = font.height;; --characters) {
+        LOGFONTW logical = Logical(wide, font, characters);
+        handle = CreateFontIndirectW(&logical);
+        if (characters <= 1 || handle == nullptr || LineHeight(handle) <= font.height)
+            break;
+        DeleteObject(handle);
+    }
     fonts[key] = handle;
     return handle;
 }

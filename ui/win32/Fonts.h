@@ -11,7 +11,8 @@
 namespace tavrin::win32 {
 
 // The fonts of the controls, made once per distinct setting and kept until
-// the end. Heights are pixels of the characters themselves (no DPI scaling).
+// the end. Heights are pixels of the characters themselves (no DPI scaling),
+// and the lines are no higher than that.
 // A face the system lacks is replaced by the face the system maps the
 // character set to (on a Japanese system its Japanese face).
 class Fonts {

@@ -4,7 +4,7 @@
    thread of a window of the program under test, answers a registered message
    sent to that window by filling this block, a named file mapping of the
    program's process. It reads what only the window's own process can: the
-   font behind WM_GETFONT, the colours a control is painted with, the texts of
+   font behind WM_GETFONT and its line height, the colours a control is painted with, the texts of
    a tooltip window's tools. */
 
 #include <windows.h>
@@ -27,6 +27,7 @@ typedef struct RobotProbeBlock {
     LONG request;  /* set by the robot */
     LONG answered; /* set by the probe: 1 done, -1 nothing to read */
     LOGFONTW font;
+    LONG lineHeight; /* the font's cell height (tmHeight): the step of its lines */
     COLORREF textColor;
     COLORREF backColor; /* the brush the parent paints the control with */
     LONG transparent;   /* the control's text is drawn without a background */

@@ -10,8 +10,18 @@
 static void ReadFont(HWND window, RobotProbeBlock* block)
 {
     HFONT font = (HFONT)SendMessageW(window, WM_GETFONT, 0, 0);
-    if (font == NULL || GetObjectW(font, sizeof block->font, &block->font) == 0)
+    HDC dc;
+    HGDIOBJ old;
+    TEXTMETRICW metrics;
+    if (font == NULL || GetObjectW(font, sizeof block->font, &block->font) == 0) {
         block->answered = -1;
+        return;
+    }
+    dc = GetDC(window);
+    old = SelectObject(dc, font);
+    block->lineHeight = GetTextMetricsW(dc, &metrics) ? metrics.tmHeight : 0;
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
 }
 
 static void ReadColors(HWND window, RobotProbeBlock* block)
