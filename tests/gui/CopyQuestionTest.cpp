@@ -63,7 +63,6 @@ TEST(CopyQuestion, NewerFileAtTheTargetKeptThroughRealBoxes)
     EXPECT_NE(text.find(L"コピー元  :" + package.Path() + L"\\files\\ツール.exe"), std::wstring::npos);
     EXPECT_NE(text.find(L"コピー先  :" + target + L"\\ツール.exe"), std::wstring::npos);
     EXPECT_NE(text.find(L"バージョン:PRODUCT 2.0.0.0 FILE 2.0.0.0"), std::wstring::npos);
-    Screenshot(L"2-question");
     ASSERT_TRUE(AnswerMessageBox(box, IDYES));  // keep the newer file
     HWND followUp = WaitForMessageBox(run.Id());
     ASSERT_NE(followUp, nullptr);

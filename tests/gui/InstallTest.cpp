@@ -36,9 +36,10 @@ void RemoveEarlierTraces(const std::wstring& target)
     RemoveTree(SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\Tavrinサンプル");
 }
 
-// The sample package installed through its windows with the keyboard, then
-// removed through the uninstaller that the install left in the Windows folder,
-// once for the suite. What the windows showed and what the prefix held after
+// The sample package installed through its windows with the keyboard over a
+// file that an earlier version left in the installation folder, then removed
+// through the uninstaller that the install left in the Windows folder, once
+// for the suite. What the windows showed and what the prefix held after
 // each half is kept, so each test checks one aspect, and the removal runs
 // whenever the install left an entry to run, whatever else failed.
 class SampleInstall : public testing::Test {
@@ -48,15 +49,20 @@ protected:
         std::wstring uninstaller = WindowsFolder() + L"\\_tavrinuninst0644.exe";
         std::wstring group = SpecialFolder(CSIDL_PROGRAMS) + L"\\Tavrinサンプル";
         std::wstring desktopLink = SpecialFolder(CSIDL_DESKTOPDIRECTORY) + L"\\Tavrinサンプル.lnk";
+        std::wstring readme = target + L"\\はじめにお読みください.txt";
 
         // The install's windows.
         bool packageCopied = false;
+        bool readmePlanted = false;
+        std::wstring packageReadme;  // in the package copy the install ran from
         bool started = false;
         std::wstring folderEdit;
         bool statusShown = false;
         bool ended = false;
         std::string windowsWhenStuck;
         std::set<std::wstring> statusTexts;
+        std::vector<std::wstring> questions;  // the boxes the copy asked, each answered Yes
+        bool questionsOwnedByStatus = true;
         bool dialogEnabled = true;
         std::wstring endButton;
         bool otherButtonVisible = true;
@@ -67,6 +73,7 @@ protected:
 
         // The prefix after the install.
         std::set<std::wstring> present;  // of the paths looked at
+        std::string readmeBytes;
         std::wstring groupLinkTarget, readmeLinkTarget, desktopLinkTarget;
         std::wstring displayName, command, tvsClass;
 
@@ -92,6 +99,8 @@ protected:
         if (!run->packageCopied)
             return;
         RemoveEarlierTraces(run->target);
+        run->packageReadme = package / L"files\\app\\はじめにお読みください.txt";
+        run->readmePlanted = WriteFileBytes(run->readme, "Tavrin sample 0.9\r\n");
         Install(package);
         LookAtTheInstallation();
         const std::wstring program = L"\"" + run->uninstaller + L"\" ";
@@ -119,17 +128,24 @@ protected:
         HWND status = setup.Status();
         HWND label = setup.Control(status, L"StatusLabel");
         HWND button = setup.Control(status, L"ReBootBtn");
-        bool shot = false;
+        bool shot = false, stuck = false;
         run->ended = WaitUntil(
             [&] {
                 run->statusTexts.insert(TextOf(label));
                 if (!shot && run->statusTexts.size() > 1) {
-                    Screenshot(L"3-progress");
+                    Screenshot(L"2-progress");
                     shot = true;
                 }
-                return IsWindowEnabled(button) != 0;
+                if (HWND box = FindMessageBox(setup.Id())) {
+                    run->questions.push_back(MessageBoxText(box));
+                    run->questionsOwnedByStatus &= GetWindow(box, GW_OWNER) == status;
+                    if (run->questions.size() == 1)
+                        Screenshot(L"3-question");
+                    stuck = !AnswerMessageBox(box, IDYES) || !WaitGone(box);
+                }
+                return stuck || IsWindowEnabled(button) != 0;
             },
-            60000);
+            60000) && !stuck;
         if (!run->ended) {
             run->windowsWhenStuck = VisibleWindows(setup.Id());
             return;
@@ -156,6 +172,7 @@ protected:
               run->group + L"\\はじめにお読みください.lnk", SpecialFolder(CSIDL_STARTUP) + L"\\Tavrinサンプル.lnk"})
             if (Exists(path))
                 run->present.insert(path);
+        run->readmeBytes = ReadFileBytes(run->readme);
         run->groupLinkTarget = ShortcutTarget(run->group + L"\\Tavrinサンプル.lnk");
         run->readmeLinkTarget = ShortcutTarget(run->group + L"\\はじめにお読みください.lnk");
         run->desktopLinkTarget = ShortcutTarget(run->desktopLink);
@@ -219,6 +236,24 @@ TEST_F(SampleInstall, ProgressWindowShowsTheStepsModally)
     ASSERT_TRUE(run->ended) << run->windowsWhenStuck;
     EXPECT_GE(run->statusTexts.size(), 2u) << "the status text never changed";
     EXPECT_FALSE(run->dialogEnabled) << "the progress window is modal";
+}
+
+// The readme of an earlier version at the target: the same-name question and
+// its follow-up, from the progress window; Yes overwrites it.
+TEST_F(SampleInstall, AsksBeforeOverwritingWhatAnEarlierVersionLeft)
+{
+    ASSERT_TRUE(run->readmePlanted);
+    ASSERT_TRUE(run->ended) << run->windowsWhenStuck;
+    ASSERT_EQ(run->questions.size(), 2u);
+    const std::wstring& question = run->questions[0];
+    EXPECT_EQ(question.rfind(L"コピー先に同じ名前のファイルが存在します。", 0), 0u) << Utf8(question);
+    // Neither file has a version resource.
+    const std::wstring noVersion = L"\r\nバージョン:PRODUCT 情報なし FILE 情報なし";
+    EXPECT_NE(question.find(L"コピー元  :" + run->packageReadme + noVersion), std::wstring::npos) << Utf8(question);
+    EXPECT_NE(question.find(L"コピー先  :" + run->readme + noVersion), std::wstring::npos) << Utf8(question);
+    EXPECT_EQ(run->questions[1], L"これ以降も同様に処理を行いますか？");
+    EXPECT_TRUE(run->questionsOwnedByStatus);
+    EXPECT_EQ(run->readmeBytes, ReadFileBytes(SamplePackage() + L"\\files\\app\\はじめにお読みください.txt"));
 }
 
 TEST_F(SampleInstall, EndStateOffersTheEndButtonAndNoError)

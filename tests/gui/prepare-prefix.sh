@@ -2,6 +2,8 @@
 # Makes the Wine prefix $WINEPREFIX (when it has none yet) and maps the
 # Japanese faces that setup.exe and the system's boxes ask for to the IPA
 # Gothic fonts of the host (fonts-ipafont-gothic), so Japanese text renders.
+# Their lines are higher than their characters, where the Windows faces' are
+# not: setup.exe makes such a stand-in smaller until its lines fit.
 # Wine draws the windows' frames and captions itself (Xvfb has no window
 # manager to draw them).
 # Shared by the robot's tests and the demo.
