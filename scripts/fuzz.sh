@@ -4,8 +4,13 @@
 # seeds in fuzz/corpus/<target>/. Prints execs and execs/second per target and
 # exits non-zero when a target found a crash, a leak, a timeout or a failed
 # check; what it found is kept in <build>/runs/<target>/ (crash-*, leak-*, ...).
+# The table also gives each target's coverage at the end (cov: edges, ft:
+# features, of its best worker) and the inputs its run kept (runs/<target>/corpus).
 #   bash scripts/fuzz.sh 60
-# TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz).
+# TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz). TAVRIN_FUZZ_WORKERS
+# sets the workers of every target in place of their shares of the cores; one
+# worker each measures each target's own speed:
+#   TAVRIN_FUZZ_WORKERS=1 bash scripts/fuzz.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -40,11 +45,18 @@ export TAVRIN_FUZZ_MACHINES="$machines"
 export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 
-# Workers per target: the shares when the cores hold them, else one each, run
-# a core at a time.
+# Workers per target: TAVRIN_FUZZ_WORKERS when set, else the shares when the
+# cores hold them, else one each; run a core at a time.
+fixed=${TAVRIN_FUZZ_WORKERS:-}
+if [ -n "$fixed" ] && ! [[ $fixed =~ ^[1-9][0-9]*$ ]]; then
+    echo "fuzz.sh: TAVRIN_FUZZ_WORKERS must be a number of workers, not '$fixed'" >&2
+    exit 2
+fi
 declare -A workers
 for i in "${!targets[@]}"; do
-    if ((cores >= total)); then workers[${targets[$i]}]=${shares[$i]}; else workers[${targets[$i]}]=1; fi
+    if [ -n "$fixed" ]; then workers[${targets[$i]}]=$fixed
+    elif ((cores >= total)); then workers[${targets[$i]}]=${shares[$i]}
+    else workers[${targets[$i]}]=1; fi
 done
 
 running=0
@@ -66,7 +78,7 @@ done
 wait || true
 
 failed=0
-printf '%-20s %8s %14s %12s %9s\n' target workers execs execs/s failures
+printf '%-20s %8s %14s %12s %7s %7s %7s %9s\n' target workers execs execs/s cov ft corpus failures
 for name in "${targets[@]}"; do
     dir="$runs/$name"
     execs=$(cat "$dir"/worker*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s + 0}')
@@ -74,7 +86,11 @@ for name in "${targets[@]}"; do
     finished=$(grep -l '^stat::number_of_executed_units' "$dir"/worker*.log | wc -l)
     unfinished=$((${workers[$name]} - finished))
     failures=$((found > unfinished ? found : unfinished))
-    printf '%-20s %8d %14d %12d %9d\n' "$name" "${workers[$name]}" "${execs:-0}" $((${execs:-0} / seconds)) "$failures"
+    read -r cov ft < <(sed -n 's/.*DONE .* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 \2/p' "$dir"/worker*.log |
+                         sort -n -k2 | tail -n 1; echo)
+    kept=$(find "$dir/corpus" -type f | wc -l)
+    printf '%-20s %8d %14d %12d %7s %7s %7d %9d\n' "$name" "${workers[$name]}" "${execs:-0}" \
+        $((${execs:-0} / seconds)) "${cov:--}" "${ft:--}" "$kept" "$failures"
     if ((failures > 0)); then
         failed=1
         grep -h -m1 -E 'ERROR|SUMMARY|uninstall_record:' "$dir"/worker*.log | sed "s/^/  $name: /" || true
