@@ -42,7 +42,9 @@ shm=/dev/shm; [ -d "$shm" ] && [ -w "$shm" ] || shm=${TMPDIR:-/tmp}
 machines=$(mktemp -d "$shm/tavrin-fuzz-run-XXXXXX")
 trap 'rm -rf "$machines"' EXIT
 export TAVRIN_FUZZ_MACHINES="$machines"
-export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1
+# A quarantine of 32 MB (in place of 256) still holds what a run freed; the
+# smaller heap is quicker to use and to scan for leaks.
+export ASAN_OPTIONS=malloc_context_size=0:detect_leaks=1:quarantine_size_mb=32
 export UBSAN_OPTIONS=print_stacktrace=1
 
 # Workers per target: TAVRIN_FUZZ_WORKERS when set, else the shares when the
