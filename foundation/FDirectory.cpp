@@ -63,7 +63,7 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
     if (source == nullptr || destination == nullptr || !DirExists(source))
         return false;
     FFileList list;
-    list.List(source, "*");
+    ListFolder(source, list);
     if (!CreatePath(destination))
         return false;
     if (depth == 0)
@@ -109,6 +109,8 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         EndCopy(source, destination);
     return walked;
 }
+
+void FDirectory::ListFolder(const char* folder, FFileList& list) { list.List(folder, "*"); }
 
 int FDirectory::BeginDelete(const char*) { return 1; }
 int FDirectory::BeforeDeleteFile(const char*) { return 1; }

@@ -3,6 +3,7 @@
 #include "foundation/FObject.h"
 
 struct SFILEINFO;
+class FFileList;
 
 // Walks a folder tree to delete or copy it, calling a hook before and after
 // each step. Hooks answer non-zero for true; a derived class overrides what it
@@ -51,6 +52,10 @@ public:
     virtual int EndCopy(const char* source, const char* destination);
 
 protected:
+    // The entries of a folder the copy is about to walk (all of them, "*");
+    // a walker that listed the tree already, to count it, hands that listing on.
+    virtual void ListFolder(const char* folder, FFileList& list);
+
     int depth = 0;
 
 private:

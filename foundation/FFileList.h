@@ -30,6 +30,9 @@ public:
     // passes "*"). True when the search found at least its first entry.
     bool List(const char* folder, const char* pattern);
 
+    // Exchanges the entries with other's (a listing taken earlier handed on).
+    void Swap(FFileList& other) { entries.Swap(other.entries); }
+
     int Count() const { return entries.Count(); }
     // Null outside 0..Count()-1.
     SFILEINFO* GetAt(int i) const { return entries.GetAt(i); }

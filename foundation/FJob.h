@@ -32,6 +32,9 @@ public:
     // that the done figures reach the totals at the end.
     void DropFromProgress(unsigned long long files, unsigned long long bytes);
 
+    // Whether the job counts its whole before its long part, for a progress
+    // shown beside its status line; a run that shows none spares the pass.
+    bool CountsProgress = true;
     // The window owning the job's boxes; null when the run has no window.
     WindowHandle OwnerWindow = nullptr;
     // Non-zero when files are replaced or deleted at the next start of Windows.

@@ -35,6 +35,15 @@ public:
     int Count() const { return count; }
     int Capacity() const { return capacity; }
 
+    // Exchanges the items (and their ownership) with other's, in constant time.
+    void Swap(FListTemp& other)
+    {
+        T** items0 = items;
+        int count0 = count, capacity0 = capacity;
+        items = other.items, count = other.count, capacity = other.capacity;
+        other.items = items0, other.count = count0, other.capacity = capacity0;
+    }
+
     void Clear()
     {
         if (ownsItems) {

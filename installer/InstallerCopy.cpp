@@ -23,9 +23,12 @@ const char* const kCopiedSections[] = {section::LocalFiles, section::CommonFiles
                                        section::SystemFiles};
 
 // The whole of the copy for the job's progress, in one pass over the
-// listings of the trees the copy will walk (names and sizes, no file read).
-void CountCopy(CInstaller& job)
+// listings of the trees the copy will walk (names and sizes, no file read),
+// which the copier keeps for its walk.
+void CountCopy(CInstaller& job, CInstDirCopy& copier)
 {
+    if (!job.CountsProgress)
+        return;
     unsigned long long files = 0, bytes = 0;
     for (const char* section : kCopiedSections) {
         job.Script->SelectSection(section);
@@ -35,7 +38,7 @@ void CountCopy(CInstaller& job)
         FString sourceDir;
         sourceDir.Format("%s%s", job.SourceDir.Text(), source.Text());
         if (DirExists(sourceDir.Text()))
-            CInstDirCopy::CountTree(sourceDir.Text(), files, bytes);
+            copier.CountTree(sourceDir.Text(), files, bytes);
     }
     job.CountProgress(files, bytes);
 }
@@ -54,7 +57,7 @@ bool CInstaller::CopyFiles()
 
     bool copied = false;
     if (!RefuseInstallDir()) {
-        CountCopy(*this);
+        CountCopy(*this, *copier);
         copied = BeginRecord() && CopySection(section::LocalFiles, InstallDir.Text()) &&
                  CopySection(section::CommonFiles, CommonFilesDir.Text()) &&
                  CopySection(section::WindowsFiles, WindowsDir.Text()) &&

@@ -37,8 +37,10 @@ CInstDirCopy::~CInstDirCopy() = default;
 
 void CInstDirCopy::CountTree(const char* source, unsigned long long& files, unsigned long long& bytes)
 {
-    FFileList list;
+    auto listing = std::make_unique<FFileList>();
+    FFileList& list = *listing;
     list.List(source, "*");
+    counted[source] = std::move(listing);
     for (int i = 0; i < list.Count(); ++i) {
         const SFILEINFO* entry = list.GetAt(i);
         if (entry->isLink)
@@ -50,6 +52,17 @@ void CInstDirCopy::CountTree(const char* source, unsigned long long& files, unsi
             bytes += entry->size;
         }
     }
+}
+
+void CInstDirCopy::ListFolder(const char* folder, FFileList& list)
+{
+    auto kept = counted.find(folder);
+    if (kept == counted.end()) {
+        list.List(folder, "*");
+        return;
+    }
+    list.Swap(*kept->second);
+    counted.erase(kept);
 }
 
 void CInstDirCopy::Skipped()

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "foundation/FDirectory.h"
+#include "foundation/FFileList.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
 #include "foundation/FWinShell.h"
@@ -25,10 +30,11 @@ public:
     int AfterCopyFile(const char* source, const char* destination, int copied) override;
     int BeforeCopyFolder(const char* source, const char* destination) override;
 
-    // What a copy of source's tree (recursing) would copy, from its listings
-    // alone: no file is opened, and links are left out as the copy leaves them.
-    // Adds to files and bytes.
-    static void CountTree(const char* source, unsigned long long& files, unsigned long long& bytes);
+    // Lists source's tree (recursing) as the copy will walk it and adds what
+    // the copy would copy to files and bytes: no file is opened, and links
+    // are left out as the copy leaves them. The copy's walk then takes these
+    // listings instead of listing each folder again.
+    void CountTree(const char* source, unsigned long long& files, unsigned long long& bytes);
 
     WindowHandle OwnerWindow;
     CInstaller* Job;
@@ -41,6 +47,9 @@ public:
     // The destination of the folder the walk entered last; a walk that stops
     // without a message line stopped where it could not make this folder.
     FString EnteredFolder;
+
+protected:
+    void ListFolder(const char* folder, FFileList& list) override;
 
 private:
     // Asks a copy question unless its answer holds for all files; yesAnswer
@@ -59,4 +68,6 @@ private:
     FString versions;
     // One for the whole copy, so the SharedDLLs key is opened once.
     FWinShell shell;
+    // The counting pass's listings by folder path, until the walk takes them.
+    std::unordered_map<std::string, std::unique_ptr<FFileList>> counted;
 };

@@ -11,6 +11,7 @@ bool RunJobWithoutWindow(FJob& job, const std::function<void(const char*)>& stat
 {
     using Clock = std::chrono::steady_clock;
     job.OwnerWindow = nullptr;
+    job.CountsProgress = false;  // no window shows a progress
     if (!job.Start())
         return false;
     std::string shown;

@@ -282,9 +282,16 @@ void CUninstaller::RemoveAssociations()
 
 void CUninstaller::RemoveFiles(const MachineFolders& machine)
 {
+    // The progress counts the files the record lists; it holds no sizes.
+    if (CountsProgress)
+        CountProgress(std::count_if(listedFiles.begin(), listedFiles.end(),
+                                    [](const ListedFile& file) { return !file.isRecord; }),
+                      0);
     for (const ListedFile& file : listedFiles) {
-        if (!file.isRecord)
+        if (!file.isRecord) {
             RemoveListedFile(file.entry.c_str(), file.path, machine);
+            AdvanceProgress(1, 0);
+        }
     }
     // The installation raised the counter of every SHARE file, also of one it
     // found in place and did not copy, which FILE then does not list (a second

@@ -1,7 +1,8 @@
 // The progress of a long job on the console: the meter's bar and pipe lines
 // from given figures, then tavrin itself, on a terminal (a bar rewritten in
 // place and cleared before other lines) and through a pipe (a line each 5 %,
-// the last one giving what was copied), with a file the user keeps.
+// the last one giving what was copied), with a file the user keeps; and the
+// removal, which counts the files its record lists.
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -111,7 +112,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(RunMachineCommand({"init"}).exitCode, 0);
-        ASSERT_TRUE(package.ScriptLines("[FOLDER]\nFolderName=Progress\n[LOCALFILES]\nSource=files\n"));
+        ASSERT_TRUE(package.ScriptLines("[FOLDER]\nFolderName=Progress\n[LOCALFILES]\nSource=files\n"
+                                        "[UNINSTALL]\nName=Progress\nDispText=Progress\n"));
         ASSERT_TRUE(package.File("files\\keep.txt", std::string(1000, 'k')));
         ASSERT_TRUE(package.File("files\\sub\\b.bin", std::string(2048, 'b')));
         ASSERT_TRUE(package.File("files\\sub\\c.bin", std::string(1024, 'c')));
@@ -146,6 +148,15 @@ TEST_F(LongCopy, PipeGetsALineEachFivePercentEndingWithWhatWasCopied)
     EXPECT_EQ(lines.back().str().rfind("tavrin: progress 100%: 202/202 files, 3.0/3.0 KB", 0), 0u) << ran.out;
     // The window's end follows the last line.
     EXPECT_NE(ran.out.find(u8"セットアップは正常に終了しました。", lines.back().position()), std::string::npos) << ran.out;
+
+    // The removal counts the files its record lists, without sizes.
+    Ran removal = RunThroughPipes(folder, "\n\n", {{std::string(kTarget) + "\\_tavrinuninst0644.dat"}});
+    ASSERT_EQ(removal.exitCode, 0) << removal.out;
+    const size_t last = removal.out.rfind("tavrin: progress ");
+    ASSERT_NE(last, std::string::npos) << removal.out;
+    const std::string lastLine = removal.out.substr(last, removal.out.find('\n', last) - last);
+    EXPECT_EQ(lastLine.rfind("tavrin: progress 100%: 202/202 files", 0), 0u) << lastLine;
+    EXPECT_EQ(lastLine.find("KB"), std::string::npos) << lastLine;
 }
 
 TEST_F(LongCopy, TerminalShowsABarInPlaceAndClearsItBeforeOtherLines)
