@@ -7,9 +7,10 @@
 # The table also gives each target's coverage at the end (cov: edges, ft:
 # features, of its best worker) and the inputs its run kept (runs/<target>/corpus).
 #   bash scripts/fuzz.sh 60
-# TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz). TAVRIN_FUZZ_WORKERS
-# sets the workers of every target in place of their shares of the cores; one
-# worker each measures each target's own speed:
+# TAVRIN_FUZZ_BUILD names the build folder (default build/fuzz), TAVRIN_JOBS the
+# build's jobs (default: the cores). TAVRIN_FUZZ_WORKERS sets the workers of
+# every target in place of their shares of the cores; one worker each measures
+# each target's own speed:
 #   TAVRIN_FUZZ_WORKERS=1 bash scripts/fuzz.sh 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,7 @@ build=$(realpath -m "${TAVRIN_FUZZ_BUILD:-build/fuzz}")
 cores=$(nproc)
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
-cmake --build "$build" -j "$cores" >/dev/null
+cmake --build "$build" -j "${TAVRIN_JOBS:-$cores}" >/dev/null
 
 # target, its longest input, and its share of the cores (the slower targets more: the
 # uninstall job on a record runs a job per input, the others parse a buffer).
