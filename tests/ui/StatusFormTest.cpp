@@ -259,3 +259,47 @@ TEST(StatusForm, UninstallModeRefusesToCloseWhileItsConfirmationBoxIsUp)
     EXPECT_TRUE(s.form.PressEnter());
     EXPECT_TRUE(s.scene.host.Closed(s.form));
 }
+
+// The window hands its hosts the job's progress as its ticks read it, and the
+// last figures once the job has ended.
+TEST(StatusForm, ProgressIsTheJobsAsTheTicksReadIt)
+{
+    class CountingJob : public OutcomeInstall {
+    public:
+        CountingJob() : OutcomeInstall(0, 0, {}) {}
+        int Run() override
+        {
+            CountProgress(4, 400);
+            AdvanceProgress(1, 100);
+            halfway = true;
+            while (hold)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            AdvanceProgress(3, 300);
+            return 0;
+        }
+        std::atomic<bool> halfway{false};
+    };
+    StatusScene s;
+    CountingJob job;
+    job.hold = true;
+    EXPECT_FALSE(s.form.Progress().Counted);
+    s.form.SetInstallJob(&job);
+    s.scene.host.whileModal = [&](TForm&) {
+        while (!job.halfway)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        s.form.StatusTimer.OnTimer();
+        const FormProgress running = s.form.Progress();
+        EXPECT_TRUE(running.Counted);
+        EXPECT_EQ(running.FilesDone, 1u);
+        EXPECT_EQ(running.FilesTotal, 4u);
+        EXPECT_EQ(running.BytesDone, 100u);
+        EXPECT_EQ(running.BytesTotal, 400u);
+        job.hold = false;
+        EXPECT_TRUE(TickWhileEnabled(s.form.StatusTimer));
+        const FormProgress last = s.form.Progress();
+        EXPECT_EQ(last.FilesDone, 4u);
+        EXPECT_EQ(last.BytesDone, 400u);
+        s.form.ModalResult = mrOk;
+    };
+    s.form.ShowModal();
+}
