@@ -1,9 +1,11 @@
 #include "platform/posix/base/Prefix.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace platform::posix {
@@ -28,13 +30,50 @@ std::string DefaultPrefixDir()
     return std::string(home != nullptr && *home != '\0' ? home : "/tmp") + "/.local/share/tavrin/machine";
 }
 
+namespace {
+
+constexpr char kVariable[] = "TAVRIN_PREFIX=";
+constexpr size_t kVariableLength = sizeof kVariable - 1;
+
+// getenv("TAVRIN_PREFIX") without comparing every variable's name on each
+// call: the entry found last is tried first, at its place in the same
+// environment array. Only the entries before it are walked (pointers, not
+// texts), so the array's end is never passed. setenv and putenv keep one
+// entry per name, and replace or move that entry when they change it.
+const char* PrefixVariable()
+{
+    thread_local char** seenArray = nullptr;
+    thread_local size_t seenAt = 0;
+    thread_local const char* seenEntry = nullptr;
+    char** array = environ;
+    if (array != nullptr && array == seenArray && seenEntry != nullptr) {
+        size_t at = 0;
+        while (at < seenAt && array[at] != nullptr)
+            ++at;
+        if (at == seenAt && array[at] == seenEntry && std::strncmp(seenEntry, kVariable, kVariableLength) == 0)
+            return seenEntry + kVariableLength;
+    }
+    seenArray = array;
+    seenEntry = nullptr;
+    for (size_t at = 0; array != nullptr && array[at] != nullptr; ++at) {
+        if (std::strncmp(array[at], kVariable, kVariableLength) == 0) {
+            seenAt = at;
+            seenEntry = array[at];
+            return seenEntry + kVariableLength;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 const std::string& PrefixDir()
 {
     // Every path lookup asks, so the text is built again only when the
     // variable's value changes.
     thread_local std::string named;  // TAVRIN_PREFIX as last seen, "" when unset
     thread_local std::string prefix;
-    const char* value = std::getenv("TAVRIN_PREFIX");
+    const char* value = PrefixVariable();
     if (value != nullptr && *value != '\0') {
         if (named != value) {
             named = value;

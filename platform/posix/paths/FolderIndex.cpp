@@ -40,9 +40,9 @@ std::string FindIgnoringCase(const std::string& folder, const struct stat& st, c
     // A folder this thread keeps has its names current without a listing.
     if (KeptFolderUse(folder, false)) {
         bool known;
-        std::string kept = KeptFolderName(folder, name, known);
+        const std::string* kept = KeptFolderName(folder, name, known);
         if (known)
-            return kept;
+            return kept != nullptr ? *kept : std::string();
     }
     std::lock_guard<std::mutex> hold(indexLock);
     FolderIndex& index = folderIndex[folder];

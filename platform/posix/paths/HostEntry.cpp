@@ -37,6 +37,16 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
     return open(host.c_str(), flags);
 }
 
+namespace {
+
+void SetEntryName(FolderEntry& entry, const std::string& name)
+{
+    entry.name = name;
+    entry.host.assign(entry.folder).append("/").append(name);
+}
+
+}  // namespace
+
 FolderEntry::~FolderEntry()
 {
     if (folderFd >= 0 && !kept)
@@ -51,17 +61,19 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
     if (plain < 0)
         return false;
     if (plain > 0 && nameAt > 0) {
-        entry.folder = whole.substr(0, nameAt - 1);
-        entry.name = whole.substr(nameAt);
+        entry.folder.assign(whole, 0, nameAt - 1);
+        entry.name.assign(whole, nameAt);
+        entry.host = std::move(whole);
         if (KeptFolderUse(entry.folder, keep)) {
             entry.folderFd = AT_FDCWD;
             entry.kept = true;
             bool known;
-            std::string onDisk = KeptFolderName(entry.folder, entry.name, known);
-            if (!onDisk.empty()) {
-                entry.name = std::move(onDisk);
+            const std::string* onDisk = KeptFolderName(entry.folder, entry.name, known);
+            if (onDisk != nullptr) {
+                if (*onDisk != entry.name)
+                    SetEntryName(entry, *onDisk);
                 struct stat st;
-                entry.exists = lstat(entry.Host().c_str(), &st) == 0;
+                entry.exists = lstat(entry.host.c_str(), &st) == 0;
             }
             return true;
         }
@@ -73,6 +85,7 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
         if (!ParseWinPath(path, parsed) || parsed.parts.empty())
             return false;
         SplitHost(ToHostPath(parsed), entry.folder, entry.name);
+        entry.host.assign(entry.folder).append("/").append(entry.name);
         entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (entry.folderFd < 0)
             return false;
@@ -87,7 +100,7 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
         return true;
     std::string onDisk = FindIgnoringCase(entry.folder, folderStat, entry.name);
     if (!onDisk.empty() && fstatat(entry.folderFd, onDisk.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        entry.name = std::move(onDisk);
+        SetEntryName(entry, onDisk);
         entry.exists = true;
     }
     return true;
@@ -111,16 +124,17 @@ int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
         errno = ENOENT;
         return -1;
     }
-    host = entry.Host();
     if (entry.exists) {
+        host = std::move(entry.host);
         errno = EEXIST;
         return -1;
     }
-    int fd = FaultInjected(HostCall::Open)
-                 ? -1
-                 : openat(entry.folderFd, (entry.kept ? host : entry.name).c_str(), flags | O_CREAT | O_EXCL, mode);
+    int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags | O_CREAT | O_EXCL, mode);
+    const int error = errno;
     if (fd >= 0)
         NoteCreatedEntry(entry);
+    host = std::move(entry.host);
+    errno = error;
     return fd;
 }
 

@@ -18,14 +18,15 @@ struct FolderEntry {
     FolderEntry(const FolderEntry&) = delete;
     FolderEntry& operator=(const FolderEntry&) = delete;
 
-    std::string Host() const { return folder + "/" + name; }
+    const std::string& Host() const { return host; }
     // The entry's name for the *at calls relative to folderFd.
-    std::string At() const { return kept ? Host() : name; }
+    const std::string& At() const { return kept ? host : name; }
 
     int folderFd = -1;   // AT_FDCWD for a kept folder (KeptFolders.h)
     bool kept = false;
     std::string folder;  // host path of the folder
     std::string name;    // the entry's name on disk when it exists, else as given
+    std::string host;    // folder + "/" + name
     bool exists = false;
 };
 // Fills entry for a path that names something inside a folder (not a drive

@@ -55,8 +55,9 @@ bool ValidName(std::string_view name)
 // the one before it off (never the drive), and Windows drops the trailing dots
 // and blanks of a name. add(name) and drop() receive the outcome. False at a
 // name Windows cannot hold. text is UTF-8 (or ASCII).
+// checked: every byte of text is known to be one Windows accepts in a name.
 template <class Add, class Drop>
-bool ScanComponents(std::string_view text, Add add, Drop drop)
+bool ScanComponents(std::string_view text, bool checked, Add add, Drop drop)
 {
     size_t at = 0;
     while (at <= text.size()) {
@@ -73,7 +74,7 @@ bool ScanComponents(std::string_view text, Add add, Drop drop)
             part.remove_suffix(1);
         if (part.empty())
             continue;
-        if (!ValidName(part))
+        if (!checked && !ValidName(part))
             return false;
         add(part);
     }
@@ -84,7 +85,7 @@ bool ScanComponents(std::string_view text, Add add, Drop drop)
 bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
 {
     return ScanComponents(
-        rest, [&parts](std::string_view part) { parts.emplace_back(part); },
+        rest, false, [&parts](std::string_view part) { parts.emplace_back(part); },
         [&parts] {
             if (!parts.empty())
                 parts.pop_back();
@@ -95,9 +96,11 @@ std::mutex currentLock;
 bool currentKnown = false;
 WinPath current;
 
-std::string DriveRoot(char drive)
+// The host folder of a drive: drive_c/ for C:, "" for Z: (the host's root).
+const std::string& DriveRoot(char drive)
 {
-    return drive == 'C' ? DriveCDir() : "";
+    static const std::string hostRoot;
+    return drive == 'C' ? DriveCDir() : hostRoot;
 }
 
 }  // namespace
@@ -230,22 +233,34 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
         return 0;
     // In UTF-8 a separator byte is always the character itself; in CP932 it
     // may be the second byte of a character, so such a path is read converted.
+    // An ASCII path is read as it is, its bytes looked at once: a name holding
+    // a byte Windows refuses can never be "..", nor go with the trailing dots
+    // and blanks, so any such byte refuses the path.
     std::string utf8;
     std::string_view text(path + 2);
+    bool refused = false;
     for (unsigned char c : text) {
-        if (c >= 0x80) {
+        const PathByte kind = kPathBytes[c];
+        if (kind == PathByte::Refused) {
+            refused = true;
+        } else if (kind == PathByte::High) {
             if (!Cp932ToUtf8(path, utf8))
                 return -1;
             text = std::string_view(utf8).substr(2);
+            refused = false;
             break;
         }
     }
-    whole = DriveRoot(drive);
-    whole.reserve(whole.size() + text.size() + 1);
+    if (refused)
+        return -1;  // a name Windows cannot hold
+    const std::string& root = DriveRoot(drive);
+    whole.clear();
+    whole.reserve(root.size() + text.size() + 1);
+    whole.append(root);
     // No component holds a '/', so the last one starts after the last '/'.
     size_t components = 0;
     const bool valid = ScanComponents(
-        text,
+        text, utf8.empty(),
         [&](std::string_view part) {
             whole += '/';
             whole.append(part.data(), part.size());

@@ -46,11 +46,16 @@ public:
         return true;
     }
 
+    // The folder used last is asked for most: it is tried first.
     Kept* Find(const std::string& folder)
     {
-        for (Kept& kept : folders)
-            if (kept.folder == folder)
-                return &kept;
+        if (last < folders.size() && folders[last].folder == folder)
+            return &folders[last];
+        for (size_t i = 0; i < folders.size(); ++i)
+            if (folders[i].folder == folder) {
+                last = i;
+                return &folders[i];
+            }
         return nullptr;
     }
 
@@ -169,6 +174,7 @@ private:
 
     int notify = -1;
     std::uint64_t uses = 0;
+    size_t last = 0;  // index of the folder Find gave last
     std::vector<Kept> folders;
 };
 
@@ -181,14 +187,14 @@ bool KeptFolderUse(const std::string& folder, bool keep)
     return threadKept.Use(folder, keep);
 }
 
-std::string KeptFolderName(const std::string& folder, const std::string& name, bool& known)
+const std::string* KeptFolderName(const std::string& folder, const std::string& name, bool& known)
 {
     Kept* kept = threadKept.Find(folder);
     known = kept != nullptr;
     if (kept == nullptr)
-        return name;
+        return nullptr;
     auto found = kept->names.find(FoldCase(name));
-    return found == kept->names.end() ? "" : found->second;
+    return found == kept->names.end() ? nullptr : &found->second;
 }
 
 void KeptFolderCreated(const std::string& folder, const std::string& name)

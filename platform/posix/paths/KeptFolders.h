@@ -18,10 +18,11 @@ namespace platform::posix {
 // path), after taking in what changed since the last look. With keep, a
 // folder not kept yet is watched and listed.
 bool KeptFolderUse(const std::string& folder, bool keep);
-// The on-disk name in a kept folder that equals name ignoring case, "" when
-// none; name as given when the folder is not kept (the caller looks itself).
-// Valid right after KeptFolderUse said the folder is kept.
-std::string KeptFolderName(const std::string& folder, const std::string& name, bool& known);
+// The on-disk name in a kept folder that equals name ignoring case, nullptr
+// when none; known is false when the folder is not kept (the caller looks
+// itself). Valid right after KeptFolderUse said the folder is kept, and until
+// this thread's next call here.
+const std::string* KeptFolderName(const std::string& folder, const std::string& name, bool& known);
 // A name this thread made or removed in a kept folder, taken in at once
 // (the watch tells it again later, which changes nothing).
 void KeptFolderCreated(const std::string& folder, const std::string& name);
