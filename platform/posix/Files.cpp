@@ -9,6 +9,7 @@
 
 #include "platform/Folders.h"
 #include "platform/LastError.h"
+#include "platform/posix/base/CallScope.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/files/RecordStore.h"
 #include "platform/posix/faults/FaultInjection.h"
@@ -44,7 +45,7 @@ int OpenFlags(const char* mode)
 
 std::FILE* FileOpen(const char* path, const char* mode)
 {
-    RecordCallScope oneLook;
+    CallScope oneLook;
     int flags = mode != nullptr ? OpenFlags(mode) : -1;
     FolderEntry entry;
     if (flags < 0) {
@@ -98,7 +99,7 @@ std::FILE* FileOpen(const char* path, const char* mode)
 
 bool FileDelete(const char* path)
 {
-    RecordCallScope oneLook;
+    CallScope oneLook;
     std::string host;
     HostLookup lookup;
     if (!ToHostPath(path, host, &lookup))
@@ -124,7 +125,7 @@ bool FileDelete(const char* path)
 // not. A source in use moves, and stays in use under its new name.
 bool FileReplace(const char* from, const char* to)
 {
-    RecordCallScope oneLook;
+    CallScope oneLook;
     std::string hostFrom, hostTo;
     if (!ToHostPath(from, hostFrom) || !ToHostPath(to, hostTo))
         return Failed("FileReplace", from, WindowsError::InvalidName);

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/posix/faults/FaultInjection.h"
+#include "platform/posix/base/CallScope.h"
 #include "platform/posix/files/Attributes.h"
 #include "platform/posix/files/RecordStore.h"
 #include "platform/posix/files/HostCopy.h"
@@ -86,7 +87,7 @@ bool FolderCreate(const char* path)
 
 bool FolderRemove(const char* path)
 {
-    RecordCallScope oneLook;
+    CallScope oneLook;
     WinPath win;
     if (!ParseWinPath(path, win))
         return Failed("FolderRemove", path, WindowsError::InvalidName);
@@ -141,7 +142,7 @@ bool CurrentFolderSet(const char* path)
 bool FileCopy(const char* from, const char* to, ExistingTarget existing)
 {
     const bool failIfExists = existing == ExistingTarget::Keep;
-    RecordCallScope oneLook;
+    CallScope oneLook;
     std::string hostFrom, hostTo;
     int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
     if (in < 0)

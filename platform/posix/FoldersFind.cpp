@@ -90,9 +90,15 @@ FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRe
     entry.name = NameForProgram(name);
     entry.attributes = WindowsAttributes(S_ISDIR(st.st_mode), record, isLink);
     entry.isLink = isLink;
-    struct tm utc {};
+    // The files of a folder were mostly written in the same few seconds.
+    thread_local time_t lastSeconds = -1;
+    thread_local struct tm utc {};
     time_t seconds = st.st_mtim.tv_sec;
-    gmtime_r(&seconds, &utc);
+    if (seconds != lastSeconds || lastSeconds == -1) {
+        utc = {};
+        gmtime_r(&seconds, &utc);
+        lastSeconds = seconds;
+    }
     entry.year = utc.tm_year + 1900;
     entry.month = utc.tm_mon + 1;
     entry.day = utc.tm_mday;
@@ -144,7 +150,8 @@ bool FindMatching(const char* given, const WinPath& folder, const std::string& p
     }
     size_t dots = entries.size();
     FolderRecords records(host);
-    std::vector<std::pair<std::string, FindEntry>> found;  // folded name, entry
+    std::vector<FindEntry> found;
+    std::vector<std::string> folded;  // the folded name of each entry found
     while (struct dirent* item = readdir(dir)) {
         std::string name = item->d_name;
         if (name == "." || name == ".." || !Matches(name, pattern))
@@ -158,15 +165,19 @@ bool FindMatching(const char* given, const WinPath& folder, const std::string& p
         }
         if (fstatat(dirfd(dir), item->d_name, &st, 0) != 0)
             continue;  // a dangling host link names nothing
-        found.emplace_back(FoldCase(name), MakeEntry(name, st, records.Of(name, st.st_ino), link));
+        found.push_back(MakeEntry(name, st, records.Of(name, st.st_ino), link));
+        folded.push_back(FoldCase(name));
     }
     closedir(dir);
-    // Listed in name order, as NTFS and Wine give them.
-    std::sort(found.begin(), found.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Listed in name order, as NTFS and Wine give them; the order is found
+    // on indices, so the entries themselves move once.
+    std::vector<size_t> order(found.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&folded](size_t a, size_t b) { return folded[a] < folded[b]; });
     entries.reserve(dots + found.size());
-    for (auto& item : found)
-        entries.push_back(std::move(item.second));
+    for (size_t i : order)
+        entries.push_back(std::move(found[i]));
     return !entries.empty() || Failed("FolderFindFirst", given, WindowsError::FileNotFound);
 }
 

@@ -7,8 +7,9 @@
 #include <thread>
 
 #include "platform/Folders.h"
+#include "platform/posix/base/CallScope.h"
 #include "platform/posix/base/Prefix.h"
-#include "platform/posix/paths/FolderWatch.h"
+#include "platform/posix/paths/KeptFolders.h"
 #include "platform/posix/paths/HostPath.h"
 #include "platform/posix/sqlite/SqliteConnection.h"
 
@@ -22,9 +23,6 @@ bool IsEmpty(const FileRecord& record)
     return record.attributes == 0 && !record.held;
 }
 
-thread_local std::uint64_t currentCall = 0;  // the primitive call in progress on this thread, 0 when none
-thread_local std::uint64_t callsMade = 0;
-
 struct RecordLook {
     std::thread::id thread;
     std::uint64_t call = 0;
@@ -34,9 +32,10 @@ struct RecordLook {
 // progress on this thread; otherwise marks it so and gives false.
 bool RecordLookShared(RecordLook& last)
 {
-    if (currentCall != 0 && last.call == currentCall && last.thread == std::this_thread::get_id())
+    const std::uint64_t call = CurrentCall();
+    if (call != 0 && last.call == call && last.thread == std::this_thread::get_id())
         return true;
-    last.call = currentCall;
+    last.call = call;
     last.thread = std::this_thread::get_id();
     return false;
 }
@@ -171,7 +170,7 @@ private:
         if (!connection.IsOpen()) {
             // Most machines never get a record: the file is looked for only
             // when something was made in the prefix folder since the last look.
-            if (absence.Unchanged(prefix))
+            if (KeptFolderUnchanged(prefix))
                 return;
             if (Open(false))
                 Load();
@@ -285,7 +284,6 @@ private:
 
     std::mutex lock;
     std::string prefix;
-    FolderWatch absence;
     SqliteConnection connection{false};
     long long version = -1;
     RecordLook lookedIn;
@@ -326,16 +324,5 @@ bool RecordStorePut(const RecordKey& key, ino_t inode, const FileRecord& record)
 void RecordStoreMove(const RecordKey& from, const RecordKey& to) { RecordStore::Instance().Move(from, to); }
 void RecordStoreDrop(const RecordKey& key) { RecordStore::Instance().Drop(key); }
 std::vector<RecordEntry> RecordStoreAll() { return RecordStore::Instance().All(); }
-
-RecordCallScope::RecordCallScope() : outer(currentCall)
-{
-    if (outer == 0)
-        currentCall = ++callsMade;
-}
-
-RecordCallScope::~RecordCallScope()
-{
-    currentCall = outer;
-}
 
 }  // namespace platform::posix

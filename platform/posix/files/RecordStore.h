@@ -54,18 +54,8 @@ void RecordStoreMove(const RecordKey& from, const RecordKey& to);
 void RecordStoreDrop(const RecordKey& key);
 std::vector<RecordEntry> RecordStoreAll();
 
-// Held by a primitive for the whole of its call: the store is brought up to
-// date with other processes' changes once in the call, not at each of the
-// call's looks at it, as the primitive sees the machine at one moment.
-class RecordCallScope {
-public:
-    RecordCallScope();
-    ~RecordCallScope();
-    RecordCallScope(const RecordCallScope&) = delete;
-    RecordCallScope& operator=(const RecordCallScope&) = delete;
-
-private:
-    std::uint64_t outer;
-};
+// A primitive holds a CallScope (base/CallScope.h) for the whole of its call:
+// the store is brought up to date with other processes' changes once in the
+// call, not at each of the call's looks at it.
 
 }  // namespace platform::posix

@@ -38,7 +38,7 @@ bool Indexed(const std::string& folder)
 std::string FindIgnoringCase(const std::string& folder, const struct stat& st, const std::string& name)
 {
     // A folder this thread keeps has its names current without a listing.
-    if (KeptFolderUse(folder, false)) {
+    if (KeptFolderUse(folder, false) && KeptFolderAlive(folder)) {
         bool known;
         const std::string* kept = KeptFolderName(folder, name, known);
         if (known)

@@ -23,7 +23,19 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
         return -1;
     }
     if (plain > 0) {
-        int fd = open(whole.c_str(), flags);
+        // Through a kept folder that has been removed the entry is missing,
+        // and it is looked for again below.
+        int fd;
+        std::string folder = nameAt > 0 ? whole.substr(0, nameAt - 1) : std::string();
+        if (nameAt > 0 && KeptFolderUse(folder, true)) {
+            fd = openat(KeptFolderFd(folder), whole.c_str() + nameAt, flags);
+            const int error = errno;
+            if (fd < 0 && (error == ENOENT || error == ENOTDIR))
+                KeptFolderAlive(folder);  // a removed folder is kept no longer
+            errno = error;
+        } else {
+            fd = open(whole.c_str(), flags);
+        }
         if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
             host = std::move(whole);
             return fd;
@@ -64,8 +76,8 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
         entry.folder.assign(whole, 0, nameAt - 1);
         entry.name.assign(whole, nameAt);
         entry.host = std::move(whole);
-        if (KeptFolderUse(entry.folder, keep)) {
-            entry.folderFd = AT_FDCWD;
+        if (KeptFolderUse(entry.folder, keep) && KeptFolderAlive(entry.folder)) {
+            entry.folderFd = KeptFolderFd(entry.folder);
             entry.kept = true;
             bool known;
             const std::string* onDisk = KeptFolderName(entry.folder, entry.name, known);
@@ -73,7 +85,7 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
                 if (*onDisk != entry.name)
                     SetEntryName(entry, *onDisk);
                 struct stat st;
-                entry.exists = lstat(entry.host.c_str(), &st) == 0;
+                entry.exists = fstatat(entry.folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             }
             return true;
         }

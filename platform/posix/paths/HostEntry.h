@@ -20,9 +20,9 @@ struct FolderEntry {
 
     const std::string& Host() const { return host; }
     // The entry's name for the *at calls relative to folderFd.
-    const std::string& At() const { return kept ? host : name; }
+    const std::string& At() const { return name; }
 
-    int folderFd = -1;   // AT_FDCWD for a kept folder (KeptFolders.h)
+    int folderFd = -1;   // a kept folder's own (KeptFolders.h), valid until the thread's next lookup
     bool kept = false;
     std::string folder;  // host path of the folder
     std::string name;    // the entry's name on disk when it exists, else as given
@@ -39,8 +39,9 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep = false);
 void NoteCreatedEntry(const FolderEntry& entry);
 
 // open(2) of an existing entry named by a Windows path, found ignoring case:
-// the path as spelled is tried first, without a lookup. host is the host path
-// it resolved to. -1 with errno on failure.
+// the path as spelled is tried first, without a lookup, relative to its
+// folder, which is kept from then on. host is the host path it resolved to.
+// -1 with errno on failure.
 int OpenHostEntry(const char* path, int flags, std::string& host);
 // Makes a new file (O_CREAT | O_EXCL added to flags) named by a Windows path:
 // EEXIST when a file of that name exists in any letter case (host then names

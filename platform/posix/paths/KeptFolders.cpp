@@ -1,8 +1,10 @@
 #include "platform/posix/paths/KeptFolders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/posix/base/CallScope.h"
 #include "platform/posix/paths/HostPath.h"
 
 namespace platform::posix {
@@ -22,6 +25,7 @@ constexpr uint32_t kChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELET
 struct Kept {
     std::string folder;
     int watch = -1;
+    int fd = -1;  // the folder itself (O_PATH), for lookups relative to it
     std::uint64_t lastUse = 0;
     std::unordered_map<std::string, std::string> names;  // folded -> as on disk
 };
@@ -30,6 +34,8 @@ class ThreadKept {
 public:
     ~ThreadKept()
     {
+        for (Kept& kept : folders)
+            close(kept.fd);
         if (notify >= 0)
             close(notify);
     }
@@ -46,6 +52,20 @@ public:
         return true;
     }
 
+    // The descriptor held keeps the watch from telling of the folder's
+    // removal, so its link count tells instead; a removed folder is dropped.
+    bool Alive(const std::string& folder)
+    {
+        Kept* kept = Find(folder);
+        if (kept == nullptr)
+            return false;
+        struct stat st;
+        if (fstat(kept->fd, &st) == 0 && st.st_nlink > 0)
+            return true;
+        Drop(static_cast<size_t>(kept - folders.data()), true);
+        return false;
+    }
+
     // The folder used last is asked for most: it is tried first.
     Kept* Find(const std::string& folder)
     {
@@ -57,6 +77,30 @@ public:
                 return &folders[i];
             }
         return nullptr;
+    }
+
+    // One more folder watched on this thread's instance (KeptFolderUnchanged).
+    bool Unchanged(const std::string& folder)
+    {
+        if (notify < 0) {
+            notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (notify < 0)
+                return false;  // no inotify here: the caller always looks
+        }
+        TakeInChanges();
+        if (other.watch >= 0 && other.folder == folder && !other.changed)
+            return true;
+        if (other.watch >= 0 && other.folder != folder) {
+            const int old = other.watch;
+            other.watch = -1;
+            Unwatch(old);
+        }
+        // The kept folders' mask, so a watch shared with one of them keeps it.
+        // Armed before the caller looks, so nothing falls between the two.
+        other.watch = inotify_add_watch(notify, folder.c_str(), kChanges);
+        other.folder = other.watch >= 0 ? folder : std::string();
+        other.changed = false;
+        return false;
     }
 
 private:
@@ -85,8 +129,11 @@ private:
         Kept kept;
         kept.folder = folder;
         kept.watch = watch;
-        DIR* dir = opendir(folder.c_str());
+        kept.fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = kept.fd >= 0 ? opendir(folder.c_str()) : nullptr;
         if (dir == nullptr) {
+            if (kept.fd >= 0)
+                close(kept.fd);
             inotify_rm_watch(notify, watch);
             return nullptr;
         }
@@ -99,9 +146,22 @@ private:
 
     void Drop(size_t at, bool unwatch)
     {
-        if (unwatch)
-            inotify_rm_watch(notify, folders[at].watch);
+        const int watch = folders[at].watch;
+        close(folders[at].fd);
         folders.erase(folders.begin() + static_cast<std::ptrdiff_t>(at));
+        if (unwatch)
+            Unwatch(watch);
+    }
+
+    // Removes a watch no kept folder and no other watched folder shares.
+    void Unwatch(int watch)
+    {
+        if (watch == other.watch)
+            return;
+        for (const Kept& kept : folders)
+            if (kept.watch == watch)
+                return;
+        inotify_rm_watch(notify, watch);
     }
 
     void DropWatch(int watch)
@@ -113,11 +173,16 @@ private:
             }
     }
 
-    // Reads what the host queued; one read when it all fits.
+    // Reads what the host queued; one read when it all fits, and once in a
+    // primitive's call (base/CallScope.h).
     void TakeInChanges()
     {
-        if (notify < 0 || folders.empty())
+        if (notify < 0 || (folders.empty() && other.watch < 0))
             return;
+        const std::uint64_t call = CurrentCall();
+        if (call != 0 && call == takenIn)
+            return;
+        takenIn = call;
         alignas(inotify_event) char buffer[16 * 1024];
         for (;;) {
             ssize_t got = read(notify, buffer, sizeof buffer);
@@ -139,9 +204,15 @@ private:
     void Apply(const inotify_event& event)
     {
         if (event.mask & IN_Q_OVERFLOW) {
+            other.changed = true;
             while (!folders.empty())
                 Drop(folders.size() - 1, true);
             return;
+        }
+        if (event.wd == other.watch) {
+            other.changed = true;
+            if (event.mask & IN_IGNORED)
+                other.watch = -1;  // the kernel has dropped the watch itself
         }
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
             if (event.mask & IN_IGNORED)
@@ -172,9 +243,17 @@ private:
         }
     }
 
+    struct Watched {
+        std::string folder;
+        int watch = -1;
+        bool changed = true;
+    };
+
     int notify = -1;
+    Watched other;  // the folder of KeptFolderUnchanged
     std::uint64_t uses = 0;
     size_t last = 0;  // index of the folder Find gave last
+    std::uint64_t takenIn = 0;  // the call whose changes were taken in last
     std::vector<Kept> folders;
 };
 
@@ -195,6 +274,22 @@ const std::string* KeptFolderName(const std::string& folder, const std::string& 
         return nullptr;
     auto found = kept->names.find(FoldCase(name));
     return found == kept->names.end() ? nullptr : &found->second;
+}
+
+int KeptFolderFd(const std::string& folder)
+{
+    Kept* kept = threadKept.Find(folder);
+    return kept != nullptr ? kept->fd : -1;
+}
+
+bool KeptFolderAlive(const std::string& folder)
+{
+    return threadKept.Alive(folder);
+}
+
+bool KeptFolderUnchanged(const std::string& folder)
+{
+    return threadKept.Unchanged(folder);
 }
 
 void KeptFolderCreated(const std::string& folder, const std::string& name)

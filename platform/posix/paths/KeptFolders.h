@@ -2,16 +2,21 @@
 
 #include <string>
 
-// The host folders this thread is making files in, each with an inotify
-// watch, so the folder's names (indexed by their folded form, for lookups that
-// ignore case) are kept current by the watch instead of a stat of the folder
-// per file, and a name the index does not hold is known missing without a
-// look: an entry made, moved or removed by anyone is told by the next look,
-// and a folder removed or moved away is dropped. No descriptor of the folder
-// is held (one would keep a removed folder's watch from being told). The
-// eight folders used last are kept; the walk of a tree keeps its current
-// folder and those above it. A folder above a kept one that is renamed on the
-// host leaves the kept names behind; the machine itself renames no folders.
+// The host folders this thread is making files in or copying files from,
+// each with an inotify watch, so the folder's names (indexed by their folded
+// form, for lookups that ignore case) are kept current by the watch instead of
+// a stat of the folder per file, and a name the index does not hold is known
+// missing without a look: an entry made, moved or removed by anyone is told by
+// the next look (the first of a primitive's call, base/CallScope.h), and a
+// folder removed or moved away is dropped. The folder is held open
+// (O_PATH), so its entries are opened relative to it without walking its
+// whole path again; since a held folder's removal is not told by its watch,
+// an answer from its names is first checked by its link count (an fstat,
+// KeptFolderAlive). The eight folders used last
+// are kept; the walk of a tree keeps its current folder and those above it.
+// A folder above a kept one that is renamed on the host leaves the kept
+// folder behind, its names and descriptor those of the folder where it went;
+// the machine itself renames no folders.
 namespace platform::posix {
 
 // Whether this thread keeps folder (a host path, as built from the Windows
@@ -23,6 +28,20 @@ bool KeptFolderUse(const std::string& folder, bool keep);
 // itself). Valid right after KeptFolderUse said the folder is kept, and until
 // this thread's next call here.
 const std::string* KeptFolderName(const std::string& folder, const std::string& name, bool& known);
+// The descriptor (O_PATH) of a kept folder, -1 when it is not kept. Valid
+// right after KeptFolderUse said the folder is kept, and until this thread's
+// next KeptFolderUse.
+int KeptFolderFd(const std::string& folder);
+// False, and the folder no longer kept, when a kept folder has been removed;
+// false too for a folder not kept. Its names answer only while it is alive.
+bool KeptFolderAlive(const std::string& folder);
+// Tells without a stat that nothing was made, moved in or removed in one more
+// host folder (the prefix, for the file records) since this thread last
+// asked, on the same watch instance as the kept folders, so one read serves
+// both in a call. True when folder is watched and unchanged; otherwise false,
+// with the watch (re)armed first, so a change after this call is told by the
+// next one: the caller looks itself.
+bool KeptFolderUnchanged(const std::string& folder);
 // A name this thread made or removed in a kept folder, taken in at once
 // (the watch tells it again later, which changes nothing).
 void KeptFolderCreated(const std::string& folder, const std::string& name);

@@ -97,6 +97,14 @@ bool ValueNameToUtf8(const char* cp932, std::string& utf8)
         utf8.clear();
         return true;
     }
+    // Most names are ASCII: their own UTF-8 form, one UTF-16 unit a byte.
+    size_t length = 0;
+    while (cp932[length] != '\0' && static_cast<unsigned char>(cp932[length]) < 0x80)
+        ++length;
+    if (cp932[length] == '\0') {
+        utf8.assign(cp932, length);
+        return length <= MaxValueNameLength;
+    }
     return Cp932ToUtf8(cp932, utf8) && Utf16Length(utf8) <= MaxValueNameLength;
 }
 
