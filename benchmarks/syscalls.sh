@@ -37,24 +37,36 @@ done
 
 # Total system calls of a command, all its threads and children, less the
 # sleeps of tavrin's progress timer, which follow the time taken, not the files.
+# The table of each run is kept as $work/NAME.calls for the breakdown below.
 calls() {
-    local out="$work/strace.out"
+    local name=$1 out="$work/$1.calls"
+    shift
     strace -f -c -o "$out" "$@" >/dev/null
     awk '$NF == "total" { total = $(NF-2) } $NF == "clock_nanosleep" { sleeps = $4 }
          END { print total - sleeps }' "$out"
 }
+# The calls of one run made at least once per ten files, per file, most first.
+breakdown() {
+    awk -v f="$files" '$NF != "total" && $NF != "clock_nanosleep" && $1 ~ /^[0-9.]+$/ {
+            n = $4; if (n / f >= 0.1) printf "  %-16s %.2f\n", $NF, n / f }' "$work/$1.calls" |
+        sort -k2 -rn
+}
 per_file() { awk -v n="$1" -v f="$files" 'BEGIN { printf "%.1f", n / f }'; }
 
 sync
-install=$(cd "$pkg" && calls "$tavrin" < <(printf '%s\n\n' 'folder=C:\bench\target'))
-cp_r=$(calls cp -r "$pkg/local" "$work/cp-copy")
+install=$(cd "$pkg" && calls install "$tavrin" < <(printf '%s\n\n' 'folder=C:\bench\target'))
+cp_r=$(calls cp_r cp -r "$pkg/local" "$work/cp-copy")
 [ -f "$TAVRIN_PREFIX/drive_c/bench/target/folder0/file000000.dat" ] || { echo "syscalls.sh: the install failed" >&2; exit 1; }
 record=$(cd "$TAVRIN_PREFIX/drive_c/bench/target" && ls | grep -iv '^folder' | head -1)
 sync
-uninstall=$(calls "$tavrin" "C:\\bench\\target\\$record" <<<'')
+uninstall=$(calls uninstall "$tavrin" "C:\\bench\\target\\$record" <<<'')
 [ ! -e "$TAVRIN_PREFIX/drive_c/bench/target/folder0" ] || { echo "syscalls.sh: the uninstall left files" >&2; exit 1; }
-rm_rf=$(calls rm -rf "$work/cp-copy")
+rm_rf=$(calls rm_rf rm -rf "$work/cp-copy")
 
 echo "files: $files"
 echo "install: $(per_file "$install") calls per file   cp -r: $(per_file "$cp_r")"
 echo "uninstall: $(per_file "$uninstall") calls per file   rm -rf: $(per_file "$rm_rf")"
+for run in install cp_r uninstall rm_rf; do
+    echo "$run, per file:"
+    breakdown "$run"
+done
