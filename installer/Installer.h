@@ -68,6 +68,8 @@ public:
     // Lists in the running record what the job is about to make, before it is
     // made; the pair itself is collected once it was made.
     void ListAhead(const char* name, const char* value);
+    // Collects a pair that ListAhead already listed in the running record.
+    void CollectRecordEntry(const char* name, const char* value);
     // A file the copy replaced: an installation that fails keeps it, as its
     // earlier version is gone.
     void AddReplacedFile(const char* path);
@@ -148,6 +150,7 @@ private:
     // The note of the folders the job is about to make, kept until its
     // journal lists them.
     std::string FolderNotePath() const;
+    static void AppendJournalLine(std::string& text, const char* name, const char* value);
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

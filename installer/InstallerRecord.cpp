@@ -12,9 +12,10 @@
 // The uninstall record while the job runs. It is made in the installation
 // folder before the first file, as a journal: a section INSTALLING whose lines
 // (section name = value) are appended as the job goes, each written out before
-// the job goes on. Every change is listed before it is made, or, where only
-// the making shows whether it was the job's (a file created where none was),
-// as it is made. The last step replaces the journal, atomically, with the
+// the job goes on. Every change is listed before it is made: a file the copy
+// is about to create, as its folder's listing shows the name free (FOUND
+// takes it back when the copy finds the name taken after all); a file it
+// replaces, once replaced, as only the replacing shows it was the job's. The last step replaces the journal, atomically, with the
 // record in its usual form; an installation that fails is undone by its
 // record; one that was killed leaves the journal, which the uninstall job
 // reads like a record and the next installation into the folder undoes first.
@@ -186,19 +187,23 @@ bool CInstaller::BeginRecord()
     if (!CreatePath(InstallDir.Text()))
         return true;  // the copy finds the folder unusable itself
     RecordPath.Assign(name.c_str());
+    // The record removes itself; the folders above come first. All go out in
+    // one write: a journal is empty, and the note still names the folders,
+    // or it lists them all.
+    std::string start = "[INSTALLING]\r\n";
+    AppendJournalLine(start, "FILE", RecordPath.Text());
+    for (int i = 0; i + 1 < RecordEntries.Count(); i += 2)
+        AppendJournalLine(start, RecordEntries.GetAt(i)->Text(), RecordEntries.GetAt(i + 1)->Text());
     journal = new FFile;
-    if (!journal->Open(RecordPath.Text(), "wb") || !journal->WriteString("[INSTALLING]", false) ||
-        !journal->WriteString("\r\n", false)) {
+    const int length = static_cast<int>(start.size());
+    if (!journal->Open(RecordPath.Text(), "wb") || journal->Write(start.data(), length) != length ||
+        !journal->Flush()) {
         RecordWriteFailed();
         return false;
     }
-    // The record removes itself; the folders above come first.
-    AppendToJournal("FILE", RecordPath.Text());
-    for (int i = 0; i + 1 < RecordEntries.Count(); i += 2)
-        AppendToJournal(RecordEntries.GetAt(i)->Text(), RecordEntries.GetAt(i + 1)->Text());
-    if (!toMake.empty() && !recordFailed)
+    if (!toMake.empty())
         RemoveFile(FolderNotePath().c_str());
-    return !recordFailed;
+    return true;
 }
 
 std::string CInstaller::FolderNotePath() const
@@ -206,13 +211,18 @@ std::string CInstaller::FolderNotePath() const
     return std::string(WindowsDir.Text()) + "\\_tavrinuninst0644.dir";
 }
 
+// Always quoted: the store then reads any value back as it was.
+void CInstaller::AppendJournalLine(std::string& text, const char* name, const char* value)
+{
+    text.append(name).append("=\"").append(value).append("\"\r\n");
+}
+
 void CInstaller::AppendToJournal(const char* name, const char* value)
 {
     if (journal == nullptr || recordFailed)
         return;
-    // Always quoted: the store then reads any value back as it was.
-    std::string line(name);
-    line.append("=\"").append(value).append("\"\r\n");
+    std::string line;
+    AppendJournalLine(line, name, value);
     const int length = static_cast<int>(line.size());
     if (journal->Write(line.data(), length) != length || !journal->Flush())
         RecordWriteFailed();
@@ -238,6 +248,12 @@ void CInstaller::AddRecordEntry(const char* name, const char* value)
 void CInstaller::ListAhead(const char* name, const char* value)
 {
     AppendToJournal(name, value);
+}
+
+void CInstaller::CollectRecordEntry(const char* name, const char* value)
+{
+    RecordEntries.Add(new FString(name));
+    RecordEntries.Add(new FString(value));
 }
 
 void CInstaller::AddReplacedFile(const char* path)
@@ -277,6 +293,8 @@ void CInstaller::UndoInstallation()
         record.Clear();
         record.SelectSection(kJournalSection);
         record.AddKey("FILE", RecordPath.Text());
+        // What a stop in the middle of this save leaves beside it.
+        record.AddKey("FILE", (std::string(RecordPath.Text()) + FIniFile::SaveTempSuffix).c_str());
         for (int i = 0; i + 1 < RecordEntries.Count(); i += 2) {
             const char* name = RecordEntries.GetAt(i)->Text();
             const char* value = RecordEntries.GetAt(i + 1)->Text();

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "foundation/FFile.h"
 #include "foundation/FIniFile.h"
 #include "foundation/FWinShell.h"
@@ -72,9 +74,11 @@ bool CInstaller::SaveUninstallInfo()
 
     FWinShell shell;
     FString entryName(name.Text()), displayName(dispText.Text());
+    // The probe makes no key: a job stopped before the entry is listed leaves
+    // none behind.
     for (int n = 1;; ++n) {
-        FString probedDisplay, probedCommand;
-        shell.GetUninstallEntry(entryName.Text(), probedDisplay, probedCommand, allUsers);
+        FString probedDisplay;
+        shell.PeekUninstallDisplayName(entryName.Text(), probedDisplay, allUsers);
         if (probedDisplay.Length() == 0)
             break;
         entryName.Format("%s(%d)", name.Text(), n);
@@ -120,6 +124,9 @@ bool CInstaller::SaveUninstallInfo()
 
     // The record's own entry comes last, so it is the first file removed.
     AddRecordEntry("FILE", recordPath.Text());
+    // The record is saved through a file beside it, which a job stopped in
+    // the middle of the save leaves.
+    ListAhead("FILE", (std::string(recordPath.Text()) + FIniFile::SaveTempSuffix).c_str());
     CloseJournal();
     // A record path beyond the system's limit cannot be saved, as on Windows:
     // the entry and the shortcut stay, no record is written.

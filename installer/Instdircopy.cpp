@@ -138,7 +138,32 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
         Skipped();
         return 0;
     }
+    // A file the copy will create is listed before it is, so a job stopped
+    // in the middle of the copy still removes it.
+    listedAhead = !TargetNameTaken(destination);
+    if (listedAhead)
+        Job->ListAhead("FILE", destination);
     return 1;
+}
+
+bool CInstDirCopy::TargetNameTaken(const char* destination)
+{
+    const char* slash = std::strrchr(destination, '\\');
+    if (slash == nullptr)
+        return true;  // not listed ahead: the copy shows whether the name was free
+    if (lastTaken == nullptr || lastFolder.size() != static_cast<size_t>(slash - destination) ||
+        lastFolder.compare(0, lastFolder.size(), destination, lastFolder.size()) != 0) {
+        lastFolder.assign(destination, static_cast<size_t>(slash - destination));
+        auto listed = takenNames.try_emplace(FoldedText(lastFolder.c_str()));
+        if (listed.second) {
+            FFileList list;
+            list.List(lastFolder.c_str(), "*");
+            for (int i = 0; i < list.Count(); ++i)
+                listed.first->second.insert(FoldedText(list.GetAt(i)->name.Text()));
+        }
+        lastTaken = &listed.first->second;
+    }
+    return lastTaken->count(FoldedText(slash + 1)) > 0;
 }
 
 // The copy found the target's name taken: a file there is replaced only as
@@ -147,6 +172,12 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
 int CInstDirCopy::BeforeReplaceFile(const char* source, const char* destination)
 {
     replacing = true;
+    // Listed ahead, but there after all (made since its folder was listed, or
+    // a name the system also reads as another file's): not the job's file.
+    if (listedAhead) {
+        Job->ListAhead("FOUND", destination);
+        listedAhead = false;
+    }
     if (!FileExists(destination))
         return 1;
 
@@ -254,7 +285,10 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
     Job->AdvanceProgress(1, entry != nullptr ? entry->size : 0);
     if (shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
-    Job->AddRecordEntry("FILE", destination);
+    if (listedAhead)
+        Job->CollectRecordEntry("FILE", destination);
+    else
+        Job->AddRecordEntry("FILE", destination);
     if (!copied || replacing)
         Job->AddReplacedFile(destination);
     return 1;

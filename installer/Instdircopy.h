@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/FDirectory.h"
 #include "foundation/FFileList.h"
@@ -62,8 +63,19 @@ private:
     // A counted file the copy leaves: the job's whole no longer holds it.
     void Skipped();
 
+    // Whether the target's name was taken in its folder before the copy
+    // wrote there: each folder is listed once, at its first file.
+    bool TargetNameTaken(const char* destination);
+
     // Whether the file being copied went through BeforeReplaceFile.
     bool replacing = false;
+    // Whether the file being copied was listed in the record before its copy.
+    bool listedAhead = false;
+    // The names each target folder held at its first file (folded), and the
+    // folder of the last file looked up.
+    std::unordered_map<std::string, std::unordered_set<std::string>> takenNames;
+    std::string lastFolder;
+    const std::unordered_set<std::string>* lastTaken = nullptr;
     // Both versions of the file being replaced, for the job's log (read only when it has one).
     FString versions;
     // One for the whole copy, so the SharedDLLs key is opened once.

@@ -47,6 +47,9 @@ RecordCompletion CompleteRecord(FIniFile& record, const char* file)
         lines.pop_back();
 
     std::unordered_map<std::string, std::vector<std::string>> sections;
+    // FILE entries taken back by FOUND, and where each file's entries stand.
+    std::vector<bool> foundThere;
+    std::unordered_map<std::string, std::vector<size_t>> fileEntries;
     std::unordered_set<std::string> replaced;
     // Counters about to be raised: folded path -> (path, counter before).
     std::unordered_map<std::string, std::pair<std::string, long>> raising;
@@ -68,10 +71,23 @@ RecordCompletion CompleteRecord(FIniFile& record, const char* file)
             long before = std::strtol(value, &path, 10);
             if (path != nullptr && *path == ':' && path[1] != '\0')
                 raising[FoldedText(path + 1)] = {path + 1, before};
+        } else if (std::strcmp(key, "FOUND") == 0) {
+            // The copy found the name of a file it had listed taken: its last
+            // entry names a file that was there before.
+            std::vector<size_t>& entries = fileEntries[FoldedText(value)];
+            if (!entries.empty()) {
+                foundThere[entries.back()] = true;
+                entries.pop_back();
+            }
         } else {
             if (std::strcmp(key, "SHARE") == 0)
                 raising.erase(FoldedText(value));
-            sections[key].emplace_back(value);
+            std::vector<std::string>& values = sections[key];
+            if (std::strcmp(key, "FILE") == 0) {
+                fileEntries[FoldedText(value)].push_back(values.size());
+                foundThere.push_back(false);
+            }
+            values.emplace_back(value);
         }
     }
     // A raise the job did not get to list as done happened when the counter
@@ -89,8 +105,10 @@ RecordCompletion CompleteRecord(FIniFile& record, const char* file)
         const std::vector<std::string>& values = sections[name];
         record.SelectSection(name);
         int count = record.ReadInt("COUNT", 0);
-        for (const std::string& value : values) {
-            if (std::strcmp(name, "FILE") == 0 && replaced.count(FoldedText(value.c_str())) > 0)
+        const bool files = std::strcmp(name, "FILE") == 0;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const std::string& value = values[i];
+            if (files && (foundThere[i] || replaced.count(FoldedText(value.c_str())) > 0))
                 continue;
             number.Format("%d", count++);
             record.WriteString(number.Text(), value.c_str());

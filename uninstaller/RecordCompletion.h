@@ -8,7 +8,8 @@
 // A record an installation was still writing when it stopped (killed, or
 // failed and being undone) is a journal: one section INSTALLING of lines
 // "section=value" in the order the job listed them, with the Uninstall entry
-// as ENTRY and ALLUSER, the files it replaced as REPLACED, and a shared-file
+// as ENTRY and ALLUSER, the files it replaced as REPLACED, a file listed
+// before its copy that the copy then found there as FOUND, and a shared-file
 // counter about to be raised as RAISING ("counter before:path"). Completing it
 // writes the record's usual sections into the store, so the uninstall job
 // walks it like any other.

@@ -511,40 +511,72 @@ TEST(CrashAtEveryCall, AnInstallKilledAtAnyHostCallIsCompletedByTheNextInstall)
     }
     ASSERT_EQ(calls.size(), std::size(kKindNames));
 
-    int trials = 0, stranded = 0, secondFailed = 0;
+    // After each kill, either the next install finds what the killed one made
+    // and undoes it first, then is uninstalled; or the killed install's own
+    // record is uninstalled at once, which must find all it made listed.
+    int trials = 0, stranded = 0, secondFailed = 0, strandedByRecord = 0, withoutRecord = 0;
     for (size_t kind = 0; kind < calls.size(); ++kind) {
         for (int nth = 1; nth <= calls[kind]; nth += stride) {
-            const std::string plan = std::string(kKindNames[kind]) + ":" + std::to_string(nth) + ":KILL";
-            SCOPED_TRACE(plan);
-            TestMachine machine;
-            prepare();
-            setenv("TAVRIN_FAIL_HOST_CALL", plan.c_str(), 1);
-            const int killed = RunJob({"install", package.WinPath(), installDir});
-            unsetenv("TAVRIN_FAIL_HOST_CALL");
-            EXPECT_EQ(killed, -1) << "the install was not killed";
-            ++trials;
-            EXPECT_EQ(RegistryCheck(machine.HostPrefix()), "ok");
-            EXPECT_EQ(ReadBytes(package.WinPath() + "\\setup.ini"), kSmallScript);
+            for (bool nextInstall : {true, false}) {
+                const std::string plan = std::string(kKindNames[kind]) + ":" + std::to_string(nth) + ":KILL";
+                SCOPED_TRACE(plan + (nextInstall ? ", then the next install" : ", then its own uninstall"));
+                TestMachine machine;
+                prepare();
+                setenv("TAVRIN_FAIL_HOST_CALL", plan.c_str(), 1);
+                const int killed = RunJob({"install", package.WinPath(), installDir});
+                unsetenv("TAVRIN_FAIL_HOST_CALL");
+                EXPECT_EQ(killed, -1) << "the install was not killed";
+                ++trials;
+                EXPECT_EQ(RegistryCheck(machine.HostPrefix()), "ok");
+                EXPECT_EQ(ReadBytes(package.WinPath() + "\\setup.ini"), kSmallScript);
+                const std::string record = installDir + "\\_tavrinuninst0644.dat";
 
-            // The next install finds what the killed one made and undoes it first.
-            if (RunJob({"install", package.WinPath(), installDir}) != 0) {
-                ++secondFailed;
-                ADD_FAILURE() << "the second install failed";
-            }
-            const std::string record = installDir + "\\_tavrinuninst0644.dat";
-            EXPECT_FALSE(FileExists((installDir + "\\_tavrinuninst0644~1.dat").c_str()));
-            EXPECT_EQ(RunJob({"uninstall", record}), 0);
-            const Lines left = LeftOfSmallPackage(installRoot, shared);
-            if (!left.empty()) {
-                ++stranded;
-                ADD_FAILURE() << "left: " << left[0] << (left.size() > 1 ? " and more" : "");
+                if (nextInstall) {
+                    if (RunJob({"install", package.WinPath(), installDir}) != 0) {
+                        ++secondFailed;
+                        ADD_FAILURE() << "the second install failed";
+                    }
+                    EXPECT_FALSE(FileExists((installDir + "\\_tavrinuninst0644~1.dat").c_str()));
+                    EXPECT_EQ(RunJob({"uninstall", record}), 0);
+                    const Lines left = LeftOfSmallPackage(installRoot, shared);
+                    if (!left.empty()) {
+                        ++stranded;
+                        ADD_FAILURE() << "left: " << left[0] << (left.size() > 1 ? " and more" : "");
+                    }
+                    continue;
+                }
+                Lines left;
+                if (FileExists(record.c_str()) && ReadBytes(record).size() > 0) {
+                    EXPECT_EQ(RunJob({"uninstall", record}), 0);
+                    left = LeftOfSmallPackage(installRoot, shared);
+                } else {
+                    // Killed before its record's first write: it made
+                    // folders only, which a note names, and perhaps the
+                    // empty record, both for the next install to remove.
+                    ++withoutRecord;
+                    for (const std::string& item : LeftOfSmallPackage(installRoot, shared)) {
+                        Lines files;
+                        if (DirExists(item.c_str()))
+                            FilesBelow(item, files);
+                        if (files.size() == 1 && files[0] == record)
+                            files.clear();
+                        if (!DirExists(item.c_str()) || !files.empty())
+                            left.push_back(files.empty() ? item : files[0]);
+                    }
+                }
+                if (!left.empty()) {
+                    ++strandedByRecord;
+                    ADD_FAILURE() << "left: " << left[0] << (left.size() > 1 ? " and more" : "");
+                }
             }
         }
     }
     std::printf("install kills at host calls: %d trials (open %d, write %d, copy %d, rename %d, close %d, "
-                "step %d, mkdir %d calls, every %d), %d left something after the next install and its uninstall, "
-                "%d second installs failed\n",
+                "step %d, mkdir %d calls, every %d, each twice), %d left something after the next install and "
+                "its uninstall, %d second installs failed; %d left something after the killed install's own "
+                "uninstall (%d killed before their record's first write)\n",
                 trials, calls[0], calls[1], calls[2], calls[3], calls[4], calls[5], calls[6], stride, stranded,
-                secondFailed);
+                secondFailed, strandedByRecord, withoutRecord);
     EXPECT_EQ(stranded, 0);
+    EXPECT_EQ(strandedByRecord, 0);
 }
