@@ -148,15 +148,20 @@ int CUninstaller::Run()
     SetStatus("フォルダを削除中...");
     RemoveFolders(false, machine);
     SetStatus("アンインストール情報を削除中...");
-    // While a listed item is left, the Uninstall entry, the record it starts
-    // and the folders that hold the record stay: running the uninstallation
-    // again removes the rest.
-    if (!somethingLeft)
-        RemoveUninstallEntry();
+    // While a listed item is left, the record, the folders that hold it and
+    // the Uninstall entry that starts it stay: running the uninstallation
+    // again removes the rest. The entry goes last: a run stopped after the
+    // record went is started again by it and finishes from the record's
+    // working copy; an entry that cannot go gets its record back.
     if (!somethingLeft)
         RemoveRecord(machine);
     if (!somethingLeft)
         RemoveFolders(true, machine);
+    if (!somethingLeft) {
+        RemoveUninstallEntry();
+        if (somethingLeft)
+            RestoreRecord(workingCopy.Text());
+    }
 
     delete Record;
     Record = nullptr;
@@ -255,6 +260,21 @@ void CUninstaller::RemoveRecord(const MachineFolders& machine)
         if (file.isRecord)
             RemoveListedFile(file.entry.c_str(), file.path, machine);
     }
+}
+
+void CUninstaller::RestoreRecord(const char* workingCopy)
+{
+    if (recordEntries.empty() || FileExists(RecordPath.Text()))
+        return;
+    FString folder(RecordPath.Text());
+    folder.KeepBefore(folder.FindLastByte('\\'));
+    FString message;
+    if (CreatePath(folder.Text()) && CopyFileTo(workingCopy, RecordPath.Text(), false)) {
+        LogFormat(Log, "restored: %s (its Uninstall entry stays)", RecordPath.Text());
+        return;
+    }
+    message.Format("エラー:アンインストール情報ファイルが書き込めませんでした(%s)", RecordPath.Text());
+    AddMessage(message.Text());
 }
 
 void CUninstaller::RemoveAssociations()

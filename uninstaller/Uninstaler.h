@@ -57,6 +57,8 @@ private:
     void FindRecordEntries();
     bool HoldsRecord(const ParsedPath& folder) const;
     void RemoveRecord(const MachineFolders& machine);
+    // Puts the record back from its working copy, for the entry that stays.
+    void RestoreRecord(const char* workingCopy);
     // Retry of a failed deletion of a key below HKEY_CLASSES_ROOT that is
     // already gone.
     bool ClassesKeyGone(const char* path);

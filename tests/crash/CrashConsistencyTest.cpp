@@ -374,8 +374,14 @@ TEST_F(CrashConsistency, KilledJobsLeaveAMachineTheNextJobsFinish)
         RunJob({"uninstall", records[0]}, at);
         ++trials;
         CheckAfterKill(machine, "after the killed uninstall");
-        // The record is left while anything it lists is: run it again.
+        // The record and the entry that starts it are left while anything the
+        // record lists is, the entry also after the record went: run the
+        // entry's command again.
+        const bool entryLeft = RegistryKeyPresent(platform::RegistryLocalMachine, kUninstallKey);
         if (FileExists(records[0].c_str())) {
+            EXPECT_TRUE(entryLeft) << "the record is left without its entry";
+        }
+        if (entryLeft) {
             EXPECT_EQ(RunJob({"uninstall", records[0]}), 0) << "the second uninstall";
         }
         CheckNothingListed(listings, "after the second uninstall");

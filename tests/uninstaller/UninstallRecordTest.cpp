@@ -170,8 +170,8 @@ TEST_F(UninstallRecord, FailuresBecomeMessagesAndTheJobGoesOn)
 
     EXPECT_EQ(outcome.result, 0);
     EXPECT_EQ(outcome.messages, (Lines{"エラー:ファイルの関連付が削除できませんでした(" + ext + ")",
-                                       "エラー:アンインストール情報が削除できませんでした(" + entry + ")",
-                                       "エラー:フォルダが削除できませんでした(" + app + ")"}));
+                                       "エラー:フォルダが削除できませんでした(" + app + ")",
+                                       "エラー:アンインストール情報が削除できませんでした(" + entry + ")"}));
     // What other software and the user hold stays without keeping the record:
     // running the uninstallation again could not remove it either.
     EXPECT_EQ(outcome.status, kDoneWithMessages);
