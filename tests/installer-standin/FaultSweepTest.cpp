@@ -216,12 +216,15 @@ std::vector<int> Positions(int calls)
 TEST(FaultSweep, AFailedInstallIsReportedAndLeavesNoFileNoRecordLists)
 {
     int trials = 0, failed = 0;
+    size_t successMissing = 0, unlisted = 0;
+    std::string tried;
     for (size_t k = 0; k < std::size(kKinds); ++k) {
         int calls = 0;
         {
             Scene clean;
             ASSERT_EQ(clean.Install(kKinds[k], INT_MAX, calls).result, 0);
         }
+        tried += std::string(" ") + kKindNames[k] + " " + std::to_string(Positions(calls).size());
         for (int nth : Positions(calls)) {
             SCOPED_TRACE(std::string(kKindNames[k]) + ":" + std::to_string(nth));
             Scene scene;
@@ -231,18 +234,25 @@ TEST(FaultSweep, AFailedInstallIsReportedAndLeavesNoFileNoRecordLists)
             if (outcome.result == 0 && !AnyError(outcome.messages)) {
                 const Lines missing = scene.MissingFromInstallation();
                 EXPECT_EQ(missing, Lines{}) << "a failure reported as success";
+                successMissing += missing.empty() ? 0 : 1;
             } else {
                 ++failed;
-                EXPECT_EQ(scene.Unlisted(), Lines{});
+                const Lines files = scene.Unlisted();
+                EXPECT_EQ(files, Lines{});
+                unlisted += files.size();
             }
         }
     }
-    std::printf("install faults: %d trials, %d reported as failures\n", trials, failed);
+    std::printf("install faults: %d trials (positions:%s), %d reported as failures, %zu failures reported as "
+                "success, %zu files no record lists\n",
+                trials, tried.c_str(), failed, successMissing, unlisted);
 }
 
 TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
 {
     int trials = 0, failed = 0;
+    size_t successLeft = 0, unlisted = 0, secondLeft = 0;
+    std::string tried;
     for (size_t k = 0; k < std::size(kKinds); ++k) {
         int calls = 0;
         {
@@ -251,6 +261,7 @@ TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
             ASSERT_EQ(clean.Install(kKinds[k], INT_MAX, ignored).result, 0);
             calls = Uninstall(clean.record, kKinds[k], INT_MAX).calls;
         }
+        tried += std::string(" ") + kKindNames[k] + " " + std::to_string(Positions(calls).size());
         for (int nth : Positions(calls)) {
             SCOPED_TRACE(std::string(kKindNames[k]) + ":" + std::to_string(nth));
             Scene scene;
@@ -261,6 +272,7 @@ TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
             const Lines left = scene.Left();
             if (run.result == 0 && !AnyError(run.messages)) {
                 EXPECT_EQ(left, Lines{}) << "a failure reported as success";
+                successLeft += left.empty() ? 0 : 1;
                 continue;
             }
             ++failed;
@@ -272,15 +284,20 @@ TEST(FaultSweep, AFailedUninstallIsReportedAndKeepsTheRecordOfWhatIsLeft)
                     << "the entry went while " << left[0] << " is left";
                 if (run.result == 0 && !run.restartNeeded)
                     EXPECT_EQ(run.status, kUnfinished) << left[0];
-                EXPECT_EQ(scene.Unlisted(), Lines{});
+                const Lines files = scene.Unlisted();
+                EXPECT_EQ(files, Lines{});
+                unlisted += files.size();
                 Uninstalled again = Uninstall(scene.record, kKinds[k], INT_MAX);
                 EXPECT_EQ(scene.Left(), Lines{}) << "the second uninstall";
+                secondLeft += scene.Left().empty() ? 0 : 1;
                 EXPECT_TRUE(FileMissing(scene.record));
                 EXPECT_EQ(again.messages, Lines{});
             }
         }
     }
-    std::printf("uninstall faults: %d trials, %d reported as failures\n", trials, failed);
+    std::printf("uninstall faults: %d trials (positions:%s), %d reported as failures, %zu failures reported as "
+                "success, %zu files no record lists, %zu left after the second uninstall\n",
+                trials, tried.c_str(), failed, successLeft, unlisted, secondLeft);
 }
 
 TEST(FaultSweep, ARecordThatCannotBeWrittenFailsTheInstallAndUndoesIt)
