@@ -7,6 +7,10 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev libsqlite3-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           wine wine64 xvfb xauth locales clang libclang-rt-14-dev strace
           fonts-ipafont-gothic
+          # Wine's own fonts (Marlett for the caption buttons' symbols, Tahoma, the System bitmap
+          # faces) in /usr/share/wine/fonts, which tests/gui/prepare-prefix.sh links into the
+          # prefixes; libwine only recommends them.
+          fonts-wine
           # Wine's X11 driver needs these; wine64 only recommends them, so a machine that
           # installs without recommendations would lack them.
           libxi6 libxcursor1 libxinerama1 libxrandr2 libxrender1 libxcomposite1 libxfixes3

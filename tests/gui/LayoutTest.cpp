@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/gui/Session.h"
 
 using namespace robot;
@@ -84,6 +86,35 @@ void ExpectControls(SetupRun& run, HWND form, const Expected* begin, const Expec
         EXPECT_EQ(font.italic, e->italic);
         EXPECT_EQ(font.charset, SHIFTJIS_CHARSET);
     }
+}
+
+// Draws the text in the font on white and returns the pixels.
+std::vector<DWORD> Drawn(HFONT font, const wchar_t* text)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 32;
+    info.bmiHeader.biHeight = -32;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    RECT all{0, 0, 32, 32};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TextOutW(dc, 2, 2, text, lstrlenW(text));
+    GdiFlush();
+    std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + 32 * 32);
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
 }
 
 }  // namespace
@@ -183,4 +214,36 @@ TEST(Layout, EveryControlAtItsPlaceWithItsTextHintAndFont)
     std::wstring box;
     EXPECT_TRUE(run.CancelWithEscape(&box));
     EXPECT_EQ(box, L"セットアップを中止しました。");
+}
+
+// Wine draws the captions of framed windows itself: the caption buttons (the
+// question boxes' close button) with Marlett's symbols, without which they
+// show letters ("r" for close), and the titles in the captions' face, which
+// must draw Japanese letters under either locale (under an English one that
+// face is Tahoma Bold, which has none of its own).
+TEST(Layout, CaptionsHaveTheirSymbolsAndJapaneseLetters)
+{
+    HDC dc = GetDC(nullptr);
+    LOGFONTW wanted{};
+    wanted.lfCharSet = SYMBOL_CHARSET;
+    lstrcpynW(wanted.lfFaceName, L"Marlett", LF_FACESIZE);
+    bool found = false;
+    EnumFontFamiliesExW(
+        dc, &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    EXPECT_TRUE(found) << "Marlett is not among the prefix's fonts (tests/gui/prepare-prefix.sh)";
+
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    HFONT caption = CreateFontIndirectW(&metrics.lfCaptionFont);
+    // U+0378 is no letter at all: every face draws it as its missing-letter box.
+    EXPECT_NE(Drawn(caption, L"セ"), Drawn(caption, L"\x0378"))
+        << "the captions' face draws no Japanese letters";
+    DeleteObject(caption);
 }

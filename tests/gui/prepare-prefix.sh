@@ -5,7 +5,7 @@
 # Their lines are higher than their characters, where the Windows faces' are
 # not: setup.exe makes such a stand-in smaller until its lines fit.
 # Wine draws the windows' frames and captions itself (Xvfb has no window
-# manager to draw them).
+# manager to draw them), with the caption buttons' symbols from its own fonts.
 # Shared by the robot's tests and the demo.
 set -euo pipefail
 : "${WINEPREFIX:?set WINEPREFIX}"
@@ -16,6 +16,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineboot --init >/dev/null 2>&1
     wineserver --wait
 fi
+
+# Wine's own fonts (fonts-wine) hold Marlett, whose letters are the caption buttons' symbols
+# (without it the close button shows an "r"), Tahoma and the System bitmap faces. Debian's Wine
+# does not find them in its data folder, so the prefix's font folder links to them: it is where
+# Wine, like Windows, looks first.
+wine_fonts=/usr/share/wine/fonts
+if [ ! -f "$wine_fonts/marlett.ttf" ]; then
+    echo "prepare-prefix.sh: Wine's fonts are missing from $wine_fonts (install fonts-wine: scripts/setup.sh)" >&2
+    exit 1
+fi
+fonts_folder="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts_folder"
+for font in "$wine_fonts"/*.ttf "$wine_fonts"/*.fon; do
+    [ -e "$fonts_folder/${font##*/}" ] || ln -s "$font" "$fonts_folder/"
+done
 
 reg=$(mktemp --suffix=.reg)
 trap 'rm -f "$reg"' EXIT
@@ -35,4 +50,9 @@ Windows Registry Editor Version 5.00
 "Decorated"="N"
 REG
 wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
+# Under an English locale the captions' face is Tahoma Bold. Wine links a face to the faces
+# that draw what it lacks (the Japanese letters) by its full name and has a link for "Tahoma"
+# only, so the bold face gets the one Windows gives Tahoma, to the stand-in of MS UI Gothic.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v 'Tahoma Bold' /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f >/dev/null 2>&1
 wineserver --wait
