@@ -41,11 +41,10 @@ int OpenFlags(const char* mode)
     return flags | O_CLOEXEC;
 }
 
-}  // namespace
-
-std::FILE* FileOpen(const char* path, const char* mode)
+// again: a file to be made in a kept folder that turns out removed is
+// looked for once more through its path.
+std::FILE* OpenStream(const char* path, const char* mode, bool again)
 {
-    CallScope oneLook;
     int flags = mode != nullptr ? OpenFlags(mode) : -1;
     FolderEntry entry;
     if (flags < 0) {
@@ -75,6 +74,8 @@ std::FILE* FileOpen(const char* path, const char* mode)
     }
     // Without blocking: a host FIFO would otherwise wait for a writer for ever.
     int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0 && again && MadeInRemovedFolder(entry))
+        return OpenStream(path, mode, false);
     if (fd < 0) {
         FailedHost("FileOpen", path);
         return nullptr;
@@ -95,6 +96,14 @@ std::FILE* FileOpen(const char* path, const char* mode)
         close(fd);
     }
     return file;
+}
+
+}  // namespace
+
+std::FILE* FileOpen(const char* path, const char* mode)
+{
+    CallScope oneLook;
+    return OpenStream(path, mode, true);
 }
 
 bool FileDelete(const char* path)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Files.h"
@@ -73,4 +74,32 @@ TEST(StandInKeptFolders, ChangesFromOutsideAreSeen)
     ASSERT_TRUE(WriteBytes(folder + "\\again.txt", "y"));
     struct stat st;
     EXPECT_EQ(stat((host + "/again.txt").c_str(), &st), 0);
+
+    // Once more, each primitive the first to meet the new folder: a file made
+    // there on the host is read, copied from or copied onto, or a file is
+    // written; then a copy is made in it.
+    const std::string other = dir / "other";
+    ASSERT_TRUE(platform::FolderCreate(other.c_str()));
+    ASSERT_TRUE(WriteBytes(other + "\\from.txt", "z"));
+    for (int primitive = 0; primitive < 5; ++primitive) {
+        SCOPED_TRACE(primitive);
+        ASSERT_EQ(system(("rm -rf '" + host + "' && mkdir '" + host + "'").c_str()), 0);
+        ASSERT_TRUE(HostWrite(host + "/Host.txt"));
+        if (primitive == 0) {
+            EXPECT_TRUE(Readable(folder + "\\host.txt"));
+        } else if (primitive == 1) {
+            EXPECT_TRUE(platform::FileCopy((folder + "\\host.txt").c_str(), (other + "\\copied.txt").c_str(),
+                                           platform::ExistingTarget::Replace));
+        } else if (primitive == 2) {
+            EXPECT_FALSE(platform::FileCopy((other + "\\from.txt").c_str(), (folder + "\\HOST.TXT").c_str(),
+                                            platform::ExistingTarget::Keep));
+            EXPECT_EQ(platform::LastError(), platform::WindowsError::FileExists);
+        } else if (primitive == 3) {
+            ASSERT_TRUE(WriteBytes(folder + "\\written.txt", "w"));
+            EXPECT_EQ(stat((host + "/written.txt").c_str(), &st), 0);
+        }
+        EXPECT_TRUE(platform::FileCopy((other + "\\from.txt").c_str(), (folder + "\\new.txt").c_str(),
+                                       platform::ExistingTarget::Keep));
+        EXPECT_EQ(stat((host + "/new.txt").c_str(), &st), 0);
+    }
 }

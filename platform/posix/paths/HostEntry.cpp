@@ -76,18 +76,26 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
         entry.folder.assign(whole, 0, nameAt - 1);
         entry.name.assign(whole, nameAt);
         entry.host = std::move(whole);
-        if (KeptFolderUse(entry.folder, keep) && KeptFolderAlive(entry.folder)) {
-            entry.folderFd = KeptFolderFd(entry.folder);
-            entry.kept = true;
+        if (KeptFolderUse(entry.folder, keep)) {
+            // The watch of a held folder does not tell of its removal, so an
+            // answer a removed folder would give wrongly is checked first; a
+            // name about to be made (keep) is not, as making it there fails,
+            // and the caller looks again (MadeInRemovedFolder).
             bool known;
             const std::string* onDisk = KeptFolderName(entry.folder, entry.name, known);
-            if (onDisk != nullptr) {
-                if (*onDisk != entry.name)
-                    SetEntryName(entry, *onDisk);
-                struct stat st;
-                entry.exists = fstatat(entry.folderFd, entry.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            std::string name = onDisk != nullptr ? *onDisk : entry.name;
+            const int folderFd = KeptFolderFd(entry.folder);
+            struct stat st;
+            const bool exists =
+                onDisk != nullptr && fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+            if (exists || (onDisk == nullptr && keep) || KeptFolderAlive(entry.folder)) {
+                entry.folderFd = folderFd;
+                entry.kept = true;
+                if (name != entry.name)
+                    SetEntryName(entry, name);
+                entry.exists = exists;
+                return true;
             }
-            return true;
         }
         entry.folderFd = open(entry.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     }
@@ -129,7 +137,17 @@ void NoteCreatedEntry(const FolderEntry& entry)
         NoteCreatedIn(entry.folder, st, entry.name);
 }
 
-int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+bool MadeInRemovedFolder(const FolderEntry& entry)
+{
+    const int error = errno;
+    const bool removed = error == ENOENT && entry.kept && !KeptFolderAlive(entry.folder);
+    errno = error;
+    return removed;
+}
+
+namespace {
+
+int CreateIn(const char* path, int flags, mode_t mode, std::string& host, bool again)
 {
     FolderEntry entry;
     if (!LocateEntry(path, entry, true)) {
@@ -142,12 +160,21 @@ int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
         return -1;
     }
     int fd = FaultInjected(HostCall::Open) ? -1 : openat(entry.folderFd, entry.At().c_str(), flags | O_CREAT | O_EXCL, mode);
+    if (fd < 0 && again && MadeInRemovedFolder(entry))
+        return CreateIn(path, flags, mode, host, false);  // the folder now at the path, if any
     const int error = errno;
     if (fd >= 0)
         NoteCreatedEntry(entry);
     host = std::move(entry.host);
     errno = error;
     return fd;
+}
+
+}  // namespace
+
+int CreateHostFile(const char* path, int flags, mode_t mode, std::string& host)
+{
+    return CreateIn(path, flags, mode, host, true);
 }
 
 }  // namespace platform::posix

@@ -35,6 +35,10 @@ struct FolderEntry {
 // kept, else as spelled first, then through the folder index. With keep, a
 // folder that is to have files made in it is kept from now on.
 bool LocateEntry(const char* path, FolderEntry& entry, bool keep = false);
+// After making the entry failed with ENOENT (errno, kept): whether it was
+// located through a kept folder that has since been removed, which is then
+// kept no longer, so the entry is to be located again.
+bool MadeInRemovedFolder(const FolderEntry& entry);
 // Tells the folder index of a name made in the entry's folder.
 void NoteCreatedEntry(const FolderEntry& entry);
 
