@@ -104,6 +104,9 @@ int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
     }
     Job->AddRecordEntry("DIR", destination);
     EnteredFolder.Assign(destination);
+    // A folder the walk is about to make holds no names: it is not listed.
+    if (!DirExists(destination))
+        takenNames.try_emplace(FoldedText(destination));
     return 1;
 }
 
