@@ -1,31 +1,79 @@
 #include "foundation/MachineFolders.h"
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
+#include <string>
 
+#include "foundation/FWinRegistry.h"
 #include "foundation/FWinShell.h"
 #include "foundation/InstallationNames.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
 
+namespace {
+
+const char* const CurrentVersionKey = "Software\\Microsoft\\Windows\\CurrentVersion";
+
+}  // namespace
+
+// The shell is asked for all its folders in one go, and the CurrentVersion key
+// opened once for both of its values. A folder that would not fit the shell's
+// result buffer counts as unknown, as FWinShell hands it out.
 MachineFolders::MachineFolders()
 {
-    FWinShell shell;
-    auto keep = [this](const char* folder) {
-        if (folder != nullptr && *folder != '\0')
-            folders.push_back(ParsedPath(folder).Key());
-    };
-    keep(shell.GetWindowsDir());
-    if (!folders.empty())
-        uninstaller = ParsedPath((folders.back() + '\\' + kUninstallerName).c_str()).Key();
-    keep(shell.GetSystemDir());
-    keep(shell.GetProgramFilesDir());
-    keep(shell.GetCommonFilesDir());
-    for (bool allUsers : {false, true}) {
-        const size_t before = folders.size();
-        keep(shell.GetProgramsDir(allUsers));
-        if (folders.size() > before)
-            programs.push_back(folders.back());
-        keep(shell.GetStartupDir(allUsers));
-        keep(shell.GetDesktopDir(allUsers));
+    const int special[] = {platform::SpecialFolder::Programs,       platform::SpecialFolder::Startup,
+                           platform::SpecialFolder::DesktopDirectory, platform::SpecialFolder::CommonPrograms,
+                           platform::SpecialFolder::CommonStartup,  platform::SpecialFolder::CommonDesktopDirectory};
+    std::string windows, system, paths[std::size(special)];
+    platform::MachineFoldersGet(windows, system, special, std::size(special), paths);
+    std::string programFiles, commonFiles;
+    {
+        FWinRegistry key;
+        if (key.OpenKey(platform::RegistryLocalMachine, CurrentVersionKey)) {
+            programFiles = key.ReadString("ProgramFilesDir");
+            commonFiles = key.ReadString("CommonFilesDir");
+        }
     }
+    const std::string* const texts[] = {&windows,  &system,   &programFiles, &commonFiles, &paths[0],
+                                        &paths[1], &paths[2], &paths[3],     &paths[4],    &paths[5]};
+    // The keys of the folders the last object was made from are kept, so a
+    // process that makes one for each check or job (the front end's folder
+    // checks, a run of uninstalls) parses them once while they stay the same.
+    static std::mutex lock;
+    static std::vector<std::string> lastTexts;
+    static MachineFolders last(Unknown{});
+    std::lock_guard<std::mutex> hold(lock);
+    if (std::equal(std::begin(texts), std::end(texts), lastTexts.begin(), lastTexts.end(),
+                   [](const std::string* text, const std::string& kept) { return *text == kept; })) {
+        folders = last.folders;
+        programs = last.programs;
+        uninstaller = last.uninstaller;
+        return;
+    }
+    auto keep = [this](const std::string& folder) {
+        if (folder.empty() || folder.size() >= static_cast<std::size_t>(FWinShell::ResultBufferSize))
+            return false;
+        folders.push_back(ParsedPath(folder.c_str()).Key());
+        return true;
+    };
+    if (keep(windows))
+        uninstaller = ParsedPath((folders.back() + '\\' + kUninstallerName).c_str()).Key();
+    keep(system);
+    keep(programFiles);
+    keep(commonFiles);
+    for (std::size_t user = 0; user < 2; ++user) {  // the current user's, then all users'
+        if (keep(paths[user * 3]))
+            programs.push_back(folders.back());
+        keep(paths[user * 3 + 1]);
+        keep(paths[user * 3 + 2]);
+    }
+    lastTexts.clear();
+    for (const std::string* text : texts)
+        lastTexts.push_back(*text);
+    last.folders = folders;
+    last.programs = programs;
+    last.uninstaller = uninstaller;
 }
 
 bool MachineFolders::Contains(const ParsedPath& path) const

@@ -43,6 +43,9 @@ public:
     bool LinkOnTheWay(const char* path, bool withLast) const { return LinkOnTheWay(ParsedPath(path), withLast); }
 
 private:
+    struct Unknown {};
+    explicit MachineFolders(Unknown) {}  // knows no folder: the keys kept from the last object made
+
     std::vector<std::string> folders;  // keys
     std::vector<std::string> programs; // likewise
     std::string uninstaller;           // likewise; empty when the Windows folder is unknown

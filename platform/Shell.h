@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,14 @@ inline constexpr int CommonDesktopDirectory = 0x19;  // CSIDL_COMMON_DESKTOPDIRE
 // otherwise true, with path the folder, or empty when the identifier names no
 // file-system folder.
 bool SpecialFolderGet(int csidl, std::string& path);
+
+// The Windows and system folders and the folders of count shell folder
+// identifiers in one go, for a caller that wants them all: windows and system
+// as WindowsDirGet and SystemDirGet give them (empty when the system cannot
+// tell), paths[i] as SpecialFolderGet gives it for csidls[i] (empty also when
+// the shell cannot be asked).
+void MachineFoldersGet(std::string& windows, std::string& system, const int* csidls, std::size_t count,
+                       std::string* paths);
 
 // The shell's "open" action on a document, program or address (ShellExecute
 // with verb "open"). True when the shell accepted it (a result of 32 or more).

@@ -38,6 +38,23 @@ bool SpecialFolderGet(int csidl, std::string& path)
     return true;
 }
 
+// The layout is made sure of and the settings read once for all the folders.
+void MachineFoldersGet(std::string& windows, std::string& system, const int* csidls, std::size_t count,
+                       std::string* paths)
+{
+    posix::LayoutEnsure();
+    if (!posix::FormatWinPath(posix::WindowsFolder(), windows))
+        windows.clear();
+    if (!posix::FormatWinPath(posix::SystemFolder(), system))
+        system.clear();
+    const std::string user = posix::SettingsRead().user;
+    for (std::size_t i = 0; i < count; ++i) {
+        posix::WinPath folder;
+        if (!posix::SpecialFolderPathOf(csidls[i], user, folder) || !posix::FormatWinPath(folder, paths[i]))
+            paths[i].clear();
+    }
+}
+
 bool DocumentOpen(const char* file, int showCommand)
 {
     if (file == nullptr || *file == '\0')

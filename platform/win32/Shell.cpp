@@ -61,6 +61,19 @@ bool SpecialFolderGet(int csidl, std::string& path)
     return true;
 }
 
+void MachineFoldersGet(std::string& windows, std::string& system, const int* csidls, std::size_t count,
+                       std::string* paths)
+{
+    if (!WindowsDirGet(windows))
+        windows.clear();
+    if (!SystemDirGet(system))
+        system.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!SpecialFolderGet(csidls[i], paths[i]))
+            paths[i].clear();
+    }
+}
+
 bool DocumentOpen(const char* file, int showCommand)
 {
     std::wstring wide;

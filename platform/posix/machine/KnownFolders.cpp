@@ -162,6 +162,11 @@ bool SpecialFolderPath(int csidl, WinPath& path)
     return FolderOf(csidl, SettingsRead().user, path);
 }
 
+bool SpecialFolderPathOf(int csidl, const std::string& user, WinPath& path)
+{
+    return FolderOf(csidl, user, path);
+}
+
 bool FolderMake(const WinPath& path)
 {
     std::string host = ToHostPath(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/posix/paths/HostPath.h"
 
 // The stand-in machine's standard folders, laid out as a Wine prefix lays them
@@ -14,6 +16,8 @@ WinPath SystemFolder();
 // The folder of a shell folder identifier (CSIDL_*, flag bits ignored) on this
 // machine; false for an identifier that names no file-system folder here.
 bool SpecialFolderPath(int csidl, WinPath& path);
+// The same for a given user (the settings' user), read once for several.
+bool SpecialFolderPathOf(int csidl, const std::string& user, WinPath& path);
 
 // Makes every standard folder that is missing. Cheap when they all exist, so
 // each primitive that hands out one of them calls it first.
