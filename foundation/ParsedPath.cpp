@@ -5,44 +5,47 @@
 
 namespace {
 
-// Reads one name from p up to the next separator or the end into written;
-// nameEnd is one past its last byte that is no blank or dot. False when a
-// first byte of a double-byte character has no possible second byte; the
-// lone byte is then read as a character of its own.
+// Reads one name from p up to the next separator or the end into written
+// (empty before); nameEnd is one past its last byte that is no blank or dot.
+// False when a first byte of a double-byte character has no possible second
+// byte; the lone byte is then read as a character of its own. The name is
+// found first and copied in one piece.
 bool TakeName(const unsigned char*& p, std::string& written, std::size_t& nameEnd)
 {
     bool whole = true;
-    nameEnd = 0;
+    const unsigned char* const start = p;
+    const unsigned char* end = p;
     while (*p != '\0' && !IsPathSeparator(*p)) {
         if (IsCp932LeadByte(*p)) {
-            written += static_cast<char>(*p++);
+            ++p;
             if (IsCp932TrailByte(*p))
-                written += static_cast<char>(*p++);
+                ++p;
             else
                 whole = false;
-            nameEnd = written.size();
+            end = p;
             continue;
         }
-        written += static_cast<char>(*p);
         if (*p != ' ' && *p != '.')
-            nameEnd = written.size();
+            end = p + 1;
         ++p;
     }
+    written.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
+    nameEnd = static_cast<std::size_t>(end - start);
     return whole;
 }
 
-// A name as keys compare it: ASCII letters upper-cased, the bytes of
-// double-byte characters as they are.
+// Appends a name as keys compare it: ASCII letters upper-cased, the bytes of
+// double-byte characters as they are. Copied whole, then folded in place.
 void AppendFolded(std::string& key, const std::string& name)
 {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsCp932LeadByte(c) && i + 1 < name.size() && IsCp932TrailByte(static_cast<unsigned char>(name[i + 1]))) {
-            key += name[i];
-            key += name[++i];
-        } else {
-            key += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
-        }
+    const std::size_t start = key.size();
+    key += name;
+    for (std::size_t i = start; i < key.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(key[i]);
+        if (IsCp932LeadByte(c) && i + 1 < key.size() && IsCp932TrailByte(static_cast<unsigned char>(key[i + 1])))
+            ++i;
+        else if (c >= 'a' && c <= 'z')
+            key[i] = static_cast<char>(c - 'a' + 'A');
     }
 }
 
@@ -125,6 +128,11 @@ void ParsedPath::ParseComponents(const unsigned char* p)
             ++p;
         trailingSeparator = *p == '\0';
     }
+    // At most one component per separator and one more: the vector is sized once.
+    std::size_t separators = 0;
+    for (const unsigned char* q = p; *q != '\0'; ++q)
+        separators += IsPathSeparator(*q) ? 1 : 0;
+    components.reserve(separators + 1);
     while (*p != '\0') {
         Component component;
         std::size_t nameEnd = 0;
@@ -171,9 +179,14 @@ std::string ParsedPath::Resolved() const
 
 std::string ParsedPath::PrefixKey(std::size_t n) const
 {
-    std::string key = rootKey;
     if (n > components.size())
         n = components.size();
+    std::size_t length = rootKey.size() + n;
+    for (std::size_t i = 0; i < n; ++i)
+        length += components[i].written.size();
+    std::string key;
+    key.reserve(length);  // an upper bound: the names and their separators
+    key = rootKey;
     for (std::size_t i = 0; i < n; ++i) {
         if (i > 0 || SeparatedFromRoot())
             key += '\\';
