@@ -78,6 +78,43 @@ int FFile::ReadByte()
     return c == EOF ? -1 : c;
 }
 
+namespace {
+
+// The stream is locked once for a whole line and read without a lock per
+// byte where the C library allows it (POSIX): a record of ten thousand lines
+// otherwise pays a lock for every byte. msvcrt has no unlocked read.
+class LineReadLock {
+public:
+    explicit LineReadLock(std::FILE* stream) : stream(stream)
+    {
+#ifndef _WIN32
+        flockfile(stream);
+#endif
+    }
+    ~LineReadLock()
+    {
+#ifndef _WIN32
+        funlockfile(stream);
+#endif
+    }
+    LineReadLock(const LineReadLock&) = delete;
+    LineReadLock& operator=(const LineReadLock&) = delete;
+
+    int Next()
+    {
+#ifndef _WIN32
+        return getc_unlocked(stream);
+#else
+        return std::getc(stream);
+#endif
+    }
+
+private:
+    std::FILE* stream;
+};
+
+}  // namespace
+
 // Reads byte by byte rather than with fgets: fgets cannot report a NUL inside
 // the line, and its fixed chunks would have to be joined. The line is collected
 // in a std::string and assigned once, so a line of megabytes costs linear time.
@@ -86,6 +123,7 @@ bool FFile::ReadLine(FString& target)
     if (stream == nullptr)
         return false;
     target.Assign("");
+    LineReadLock reader(stream);
 
     std::string line;
     bool readAny = false;
@@ -96,7 +134,7 @@ bool FFile::ReadLine(FString& target)
             overLimit = true;
             return false;
         }
-        if ((c = std::getc(stream)) == EOF)
+        if ((c = reader.Next()) == EOF)
             break;
         ++textBytes;
         readAny = true;
