@@ -145,6 +145,13 @@ FIniFile::FIniFile(const char* path)
     Load(path);
 }
 
+FIniFile::FIniFile(const char* path, StartEmpty)
+{
+    Clear();
+    this->path.Assign(path);
+    lastLoad = LoadOutcome::Missing;
+}
+
 FIniFile::~FIniFile()
 {
     // Only a changed store is written back: an untouched store leaves its file

@@ -56,6 +56,10 @@ class FIniFile : public FObject {
 public:
     // Loads the file; a missing or unreadable file gives an empty store.
     explicit FIniFile(const char* path);
+    // A store that starts empty and is saved to path, whatever the file holds
+    // now: for a file that is written afresh, so its old text is not read.
+    struct StartEmpty {};
+    FIniFile(const char* path, StartEmpty);
     // Saves through Close() only when the store was changed since it was loaded
     // or last saved, so a file that was merely read is never rewritten (and a
     // file that could not be read is never deleted).

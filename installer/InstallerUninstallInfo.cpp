@@ -146,8 +146,7 @@ bool CInstaller::SaveUninstallInfo()
 bool CInstaller::WriteUninstallRecord(const char* path, const char* entryName, const char* displayName,
                                       bool allUsers)
 {
-    FIniFile record(path);
-    record.Clear();
+    FIniFile record(path, FIniFile::StartEmpty{});
     record.SelectSection("UNINSTALL");
     record.WriteString("Name", entryName);
     record.WriteString("DispText", displayName);

@@ -268,6 +268,21 @@ TEST_F(FIniFileTest, EveryWriteMakesTheDestructorSave)
     }
 }
 
+TEST_F(FIniFileTest, AStoreStartedEmptyReplacesWhatTheFileHeld)
+{
+    ASSERT_TRUE(WriteBytes(path, "[OLD]\r\nk=0\r\n"));
+    {
+        FIniFile ini(path.c_str(), FIniFile::StartEmpty{});
+        EXPECT_EQ(ini.FindKey("k"), nullptr);
+        ini.SelectSection("OLD");
+        EXPECT_STREQ(ini.ReadString("k", "none"), "none");
+        ini.SelectSection("NEW");
+        ini.WriteString("k", "1");
+        EXPECT_EQ(Bytes(), "[OLD]\r\nk=0\r\n");  // nothing written before the save
+    }
+    EXPECT_EQ(Bytes(), "[NEW]\r\nk=1\r\n");
+}
+
 TEST_F(FIniFileTest, SaveAndCloseEndTheDutyToSave)
 {
     {
