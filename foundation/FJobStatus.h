@@ -2,21 +2,10 @@
 
 #include "foundation/FCriticalSection.h"
 #include "foundation/FCtsLocker.h"
+#include "foundation/FJobProgress.h"
 #include "foundation/FListTemp.h"
 #include "foundation/FLog.h"
 #include "foundation/FString.h"
-
-// How far a job's long part (the copy, the removal of the files) has got, in
-// files and bytes, of the whole it counted before it began. Counted is false
-// until the job has counted, and stays false for a job that never does; a
-// job that has no sizes to count leaves the bytes at 0.
-struct FJobProgress {
-    bool Counted = false;
-    unsigned long long FilesDone = 0;
-    unsigned long long FilesTotal = 0;
-    unsigned long long BytesDone = 0;
-    unsigned long long BytesTotal = 0;
-};
 
 // What a job tells the user: its status line, set by the worker thread and
 // read by the user-interface thread while the job runs (both under

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/FJobProgress.h"
 #include "foundation/FString.h"
 #include "foundation/FUserInterface.h"
 #include "ui/Controls.h"
@@ -20,33 +21,8 @@ enum class FormPlacement { DesktopCenter, Maximized };
 enum class FormWork { None, Running, Ended };
 
 // How far the work a form waits for has got, for a host that shows it beside
-// the form (a bar, the task-bar button): files and bytes done of the whole the
-// work counted. Counted is false until the work has counted its whole; bytes
-// are 0 when the work has no sizes.
-struct FormProgress {
-    bool Counted = false;
-    unsigned long long FilesDone = 0;
-    unsigned long long FilesTotal = 0;
-    unsigned long long BytesDone = 0;
-    unsigned long long BytesTotal = 0;
-
-    // The share done, from 0 to 1: files and bytes weigh alike (a copy's
-    // time goes by both); an empty whole is done.
-    double Share() const
-    {
-        double shares = 0;
-        int parts = 0;
-        if (FilesTotal > 0) {
-            shares += static_cast<double>(FilesDone) / static_cast<double>(FilesTotal);
-            ++parts;
-        }
-        if (BytesTotal > 0) {
-            shares += static_cast<double>(BytesDone) / static_cast<double>(BytesTotal);
-            ++parts;
-        }
-        return parts == 0 ? 1.0 : shares / parts;
-    }
-};
+// the form (a bar, the task-bar button): the job's own figures.
+using FormProgress = FJobProgress;
 
 // A window as plain state and event handlers: its own settings, its controls
 // (in creation order) and timers. The window itself is made, shown and closed

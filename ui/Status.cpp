@@ -154,8 +154,7 @@ void TStatusForm::StatusTimerTimer()
 
 void TStatusForm::ReadProgress()
 {
-    const FJobProgress job = Job->GetProgress();
-    progress = FormProgress{job.Counted, job.FilesDone, job.FilesTotal, job.BytesDone, job.BytesTotal};
+    progress = Job->GetProgress();
 }
 
 void TStatusForm::ReBootBtnClick()
