@@ -51,15 +51,51 @@ const char* const kExtension = "tvcrash";
 const char* const kFileType = "TavrinCrash.Document";
 const char* const kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TavrinCrash";
 
-// The package, made once in a host folder and reached through drive Z:.
-class HostPackage {
+// A fresh host folder, reached through drive Z:, removed with everything in it
+// at the end; ok says the package in it was made whole.
+class HostFolder {
 public:
-    HostPackage()
+    explicit HostFolder(const std::string& prefix)
     {
-        char pattern[] = "/tmp/tavrin-crash-package-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        std::string pattern = prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            host = pattern;
+    }
+    ~HostFolder()
+    {
+        if (!host.empty())
+            RemoveHostTree(host);
+    }
+    HostFolder(const HostFolder&) = delete;
+    HostFolder& operator=(const HostFolder&) = delete;
+
+    std::string WinPath() const
+    {
+        std::string win = "Z:";
+        for (char c : host)
+            win += c == '/' ? '\\' : c;
+        return win;
+    }
+
+    bool ok = false;
+    std::string host;
+
+protected:
+    bool Write(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream out(host + "/" + relative, std::ios::binary);
+        out << bytes;
+        return static_cast<bool>(out.flush());
+    }
+};
+
+// The package, made once in a host folder and reached through drive Z:.
+class HostPackage : public HostFolder {
+public:
+    HostPackage() : HostFolder("/tmp/tavrin-crash-package")
+    {
+        if (host.empty())
             return;
-        host = pattern;
         script = "[LOCALFILES]\r\nSource=APP\r\nShare0=d00\\f0000.txt\r\n"
                  "[STARTMENU0]\r\nName=Crash\r\nFile=d00\\f0000.txt\r\n"
                  "[FILETYPE0]\r\nName=TavrinCrash.Document\r\nDispText=Crash\r\nIconFile=d00\\f0000.txt\r\n"
@@ -77,32 +113,9 @@ public:
             }
         }
     }
-    ~HostPackage()
-    {
-        if (!host.empty())
-            RemoveHostTree(host);
-    }
-
-    std::string WinPath() const
-    {
-        std::string win = "Z:";
-        for (char c : host)
-            win += c == '/' ? '\\' : c;
-        return win;
-    }
     bool SetupIniUntouched() const { return ReadBytes(WinPath() + "\\setup.ini") == script; }
 
-    bool ok = false;
-
 private:
-    bool Write(const std::string& relative, const std::string& bytes)
-    {
-        std::ofstream out(host + "/" + relative, std::ios::binary);
-        out << bytes;
-        return static_cast<bool>(out.flush());
-    }
-
-    std::string host;
     std::string script;
 };
 
@@ -417,40 +430,15 @@ const char* const kSmallScript =
 
 const char* const kKindNames[] = {"open", "write", "copy", "rename", "close", "step", "mkdir"};
 
-class SmallPackage {
+class SmallPackage : public HostFolder {
 public:
-    SmallPackage()
+    SmallPackage() : HostFolder("/tmp/tavrin-crash-small")
     {
-        char pattern[] = "/tmp/tavrin-crash-small-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        if (host.empty())
             return;
-        host = pattern;
         ok = mkdir((host + "/APP").c_str(), 0777) == 0 && mkdir((host + "/APP/sub").c_str(), 0777) == 0 &&
              Write("setup.ini", kSmallScript) && Write("APP/app.txt", "app") && Write("APP/readme.txt", "readme") &&
              Write("APP/sub/shared.dll", "shared") && Write("APP/sub/data.txt", "data");
-    }
-    ~SmallPackage()
-    {
-        if (!host.empty())
-            RemoveHostTree(host);
-    }
-    std::string WinPath() const
-    {
-        std::string win = "Z:";
-        for (char c : host)
-            win += c == '/' ? '\\' : c;
-        return win;
-    }
-
-    bool ok = false;
-    std::string host;
-
-private:
-    bool Write(const std::string& relative, const std::string& bytes)
-    {
-        std::ofstream out(host + "/" + relative, std::ios::binary);
-        out << bytes;
-        return static_cast<bool>(out.flush());
     }
 };
 
