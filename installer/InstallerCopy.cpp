@@ -4,6 +4,7 @@
 #include "foundation/FileOperations.h"
 #include "foundation/InstallationNames.h"
 #include "foundation/ModuleFile.h"
+#include "foundation/SameFile.h"
 #include "foundation/WindowsPath.h"
 #include "installer/Installer.h"
 #include "installer/InstallerPaths.h"
@@ -75,7 +76,11 @@ bool CInstaller::CopyFiles()
 
     FString self, uninstaller;
     JoinName(uninstaller, WindowsDir.Text(), kUninstallerName);
-    if (!GetModuleFile(self) || !CopyFileTo(self.Text(), uninstaller.Text(), true)) {
+    // An uninstaller already in place with this program's bytes (the last
+    // install's copy) is left as it is: rewriting it changes nothing, and
+    // emptying a file written moments ago makes the disk write it out first.
+    if (!GetModuleFile(self) ||
+        (!SameFileContent(self.Text(), uninstaller.Text()) && !CopyFileTo(self.Text(), uninstaller.Text(), true))) {
         FString message;
         message.Format("エラー:アンインストーラーのコピーに失敗しました。%s(%s)", FailureCause(), uninstaller.Text());
         AddMessage(message.Text());
