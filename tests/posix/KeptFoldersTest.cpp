@@ -103,3 +103,71 @@ TEST(StandInKeptFolders, ChangesFromOutsideAreSeen)
         EXPECT_EQ(stat((host + "/new.txt").c_str(), &st), 0);
     }
 }
+
+// A folder only read from is held without a listing; once a name there is
+// asked for, the listing holds what the host made in the meantime.
+TEST(StandInKeptFolders, FolderReadFromIsListedWhenANameIsAsked)
+{
+    ScratchDir dir;
+    const std::string from = dir / "from", other = dir / "other";
+    ASSERT_TRUE(platform::FolderCreate(from.c_str()));
+    ASSERT_TRUE(platform::FolderCreate(other.c_str()));
+    ASSERT_TRUE(WriteBytes(from + "\\a.txt", "a"));
+    ASSERT_TRUE(platform::FileCopy((from + "\\a.txt").c_str(), (other + "\\a.txt").c_str(), platform::ExistingTarget::Keep));
+
+    ASSERT_TRUE(HostWrite(Host(from) + "/B.TXT"));
+    EXPECT_FALSE(platform::FileCopy((other + "\\a.txt").c_str(), (from + "\\b.txt").c_str(), platform::ExistingTarget::Keep));
+    EXPECT_EQ(platform::LastError(), platform::WindowsError::FileExists);
+
+    ASSERT_EQ(rename((Host(from) + "/B.TXT").c_str(), (Host(from) + "/C.TXT").c_str()), 0);
+    EXPECT_FALSE(platform::FileCopy((other + "\\a.txt").c_str(), (from + "\\c.txt").c_str(), platform::ExistingTarget::Keep));
+    EXPECT_TRUE(platform::FileCopy((other + "\\a.txt").c_str(), (from + "\\b.txt").c_str(), platform::ExistingTarget::Keep));
+}
+
+namespace {
+
+// The inotify watches this process holds, from its descriptors' fdinfo.
+int WatchesHeld()
+{
+    int watches = 0;
+    std::FILE* list = popen("cat /proc/$PPID/fdinfo/* 2>/dev/null", "r");
+    if (list == nullptr)
+        return -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, list) != nullptr)
+        watches += std::string(line).rfind("inotify wd:", 0) == 0;
+    pclose(list);
+    return watches;
+}
+
+}  // namespace
+
+// Folders written into one after another leave their watches behind only up
+// to a bound; past it the watches go all at once, and changes from outside
+// are still seen in the folders used before and after.
+TEST(StandInKeptFolders, ManyFoldersKeepTheWatchesBounded)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(WriteBytes(dir / "source.txt", "s"));
+    const int folders = 700;
+    for (int i = 0; i < folders; ++i) {
+        const std::string folder = dir / ("f" + std::to_string(i));
+        ASSERT_TRUE(platform::FolderCreate(folder.c_str()));
+        ASSERT_TRUE(platform::FileCopy((dir / "source.txt").c_str(), (folder + "\\copy.txt").c_str(),
+                                       platform::ExistingTarget::Keep));
+    }
+    const int held = WatchesHeld();
+    EXPECT_GT(held, 0);
+    EXPECT_LT(held, 540);
+
+    for (int i : {0, 600, folders - 1}) {
+        SCOPED_TRACE(i);
+        const std::string folder = dir / ("f" + std::to_string(i));
+        ASSERT_TRUE(HostWrite(Host(folder) + "/OUT.TXT"));
+        EXPECT_FALSE(platform::FileCopy((dir / "source.txt").c_str(), (folder + "\\out.txt").c_str(),
+                                        platform::ExistingTarget::Keep));
+        EXPECT_EQ(platform::LastError(), platform::WindowsError::FileExists);
+        EXPECT_TRUE(platform::FileCopy((dir / "source.txt").c_str(), (folder + "\\new.txt").c_str(),
+                                       platform::ExistingTarget::Keep));
+    }
+}

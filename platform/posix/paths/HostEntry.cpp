@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/posix/faults/FaultInjection.h"
 #include "platform/posix/paths/FolderIndex.h"
@@ -26,7 +27,7 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
         // Through a kept folder that has been removed the entry is missing,
         // and it is looked for again below.
         int fd;
-        std::string folder = nameAt > 0 ? whole.substr(0, nameAt - 1) : std::string();
+        const std::string_view folder = nameAt > 0 ? std::string_view(whole).substr(0, nameAt - 1) : std::string_view();
         if (nameAt > 0 && KeptFolderUse(folder, true)) {
             fd = openat(KeptFolderFd(folder), whole.c_str() + nameAt, flags);
             const int error = errno;
@@ -88,7 +89,7 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
             struct stat st;
             const bool exists =
                 onDisk != nullptr && fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-            if (exists || (onDisk == nullptr && keep) || KeptFolderAlive(entry.folder)) {
+            if (known && (exists || (onDisk == nullptr && keep) || KeptFolderAlive(entry.folder))) {
                 entry.folderFd = folderFd;
                 entry.kept = true;
                 if (name != entry.name)

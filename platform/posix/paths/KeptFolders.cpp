@@ -5,11 +5,13 @@
 #include <limits.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/posix/base/CallScope.h"
@@ -19,16 +21,42 @@ namespace platform::posix {
 namespace {
 
 constexpr size_t kKept = 8;
+// Watches of folders no longer kept are left in place (removing one waits for
+// the kernel's readers, some tens of microseconds each); past this many the
+// whole instance is made anew instead, which removes them all at once.
+constexpr size_t kLeftWatches = 512;
 constexpr uint32_t kChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
                               IN_ONLYDIR | IN_EXCL_UNLINK;
 
 struct Kept {
     std::string folder;
     int watch = -1;
-    int fd = -1;  // the folder itself (O_PATH), for lookups relative to it
+    int fd = -1;  // the folder itself, for lookups relative to it and its listing
     std::uint64_t lastUse = 0;
+    bool listed = false;  // names is filled when first asked for
     std::unordered_map<std::string, std::string> names;  // folded -> as on disk
 };
+
+// The names of a folder opened just now, read from its descriptor. False
+// when it cannot be read.
+bool ListFolder(int fd, std::unordered_map<std::string, std::string>& names)
+{
+    alignas(struct dirent64) char buffer[32 * 1024];
+    for (;;) {
+        const long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (long at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            names.try_emplace(FoldCase(entry->d_name), entry->d_name);
+        }
+    }
+}
 
 class ThreadKept {
 public:
@@ -40,7 +68,7 @@ public:
             close(notify);
     }
 
-    bool Use(const std::string& folder, bool keep)
+    bool Use(std::string_view folder, bool keep)
     {
         TakeInChanges();
         Kept* kept = Find(folder);
@@ -54,7 +82,7 @@ public:
 
     // The descriptor held keeps the watch from telling of the folder's
     // removal, so its link count tells instead; a removed folder is dropped.
-    bool Alive(const std::string& folder)
+    bool Alive(std::string_view folder)
     {
         Kept* kept = Find(folder);
         if (kept == nullptr)
@@ -67,7 +95,7 @@ public:
     }
 
     // The folder used last is asked for most: it is tried first.
-    Kept* Find(const std::string& folder)
+    Kept* Find(std::string_view folder)
     {
         if (last < folders.size() && folders[last].folder == folder)
             return &folders[last];
@@ -98,23 +126,29 @@ public:
         // The kept folders' mask, so a watch shared with one of them keeps it.
         // Armed before the caller looks, so nothing falls between the two.
         other.watch = inotify_add_watch(notify, folder.c_str(), kChanges);
+        left.erase(other.watch);
         other.folder = other.watch >= 0 ? folder : std::string();
         other.changed = false;
         return false;
     }
 
 private:
-    Kept* Adopt(const std::string& folder)
+    Kept* Adopt(std::string_view name)
     {
+        const std::string folder(name);
+        if (left.size() > kLeftWatches)
+            Renew();
         if (notify < 0) {
             notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
             if (notify < 0)
                 return nullptr;  // no inotify here: the caller looks itself
         }
-        // Watched before it is listed, so no change falls between the two.
+        // Watched before it is listed (when its names are first asked for),
+        // so no change falls between the two.
         int watch = inotify_add_watch(notify, folder.c_str(), kChanges);
         if (watch < 0)
             return nullptr;
+        left.erase(watch);
         // The same folder under another name shares the watch: one keeps it.
         for (size_t i = 0; i < folders.size(); ++i)
             if (folders[i].watch == watch)
@@ -129,17 +163,12 @@ private:
         Kept kept;
         kept.folder = folder;
         kept.watch = watch;
-        kept.fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = kept.fd >= 0 ? opendir(folder.c_str()) : nullptr;
-        if (dir == nullptr) {
-            if (kept.fd >= 0)
-                close(kept.fd);
-            inotify_rm_watch(notify, watch);
+        // Readable, so the same descriptor lists it.
+        kept.fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (kept.fd < 0) {
+            Unwatch(watch);
             return nullptr;
         }
-        while (struct dirent* entry = readdir(dir))
-            kept.names.try_emplace(FoldCase(entry->d_name), entry->d_name);
-        closedir(dir);
         folders.push_back(std::move(kept));
         return &folders.back();
     }
@@ -153,7 +182,10 @@ private:
             Unwatch(watch);
     }
 
-    // Removes a watch no kept folder and no other watched folder shares.
+    // Leaves a watch no kept folder and no other watched folder shares: its
+    // events are read and pass by. Once too many are left, the next adoption
+    // makes the instance anew (Renew), which takes them all away at once; the
+    // kept folders go, and the other watched folder counts as changed.
     void Unwatch(int watch)
     {
         if (watch == other.watch)
@@ -161,8 +193,38 @@ private:
         for (const Kept& kept : folders)
             if (kept.watch == watch)
                 return;
-        inotify_rm_watch(notify, watch);
+        left.insert(watch);
     }
+
+    void Renew()
+    {
+        for (Kept& kept : folders)
+            close(kept.fd);
+        folders.clear();
+        left.clear();
+        close(notify);
+        notify = -1;
+        other.watch = -1;
+        other.folder.clear();
+        other.changed = true;
+    }
+
+public:
+    // The names of a kept folder, listed when first asked for; nullptr when
+    // they cannot be read (the folder is then kept no longer).
+    const std::unordered_map<std::string, std::string>* Names(Kept& kept)
+    {
+        if (!kept.listed) {
+            if (!ListFolder(kept.fd, kept.names)) {
+                Drop(static_cast<size_t>(&kept - folders.data()), true);
+                return nullptr;
+            }
+            kept.listed = true;
+        }
+        return &kept.names;
+    }
+
+private:
 
     void DropWatch(int watch)
     {
@@ -215,8 +277,10 @@ private:
                 other.watch = -1;  // the kernel has dropped the watch itself
         }
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-            if (event.mask & IN_IGNORED)
+            if (event.mask & IN_IGNORED) {
+                left.erase(event.wd);
                 DropWatch(event.wd);
+            }
             else
                 for (size_t i = 0; i < folders.size(); ++i)
                     if (folders[i].watch == event.wd) {
@@ -230,6 +294,8 @@ private:
         for (Kept& kept : folders) {
             if (kept.watch != event.wd)
                 continue;
+            if (!kept.listed)
+                return;  // its listing, when made, holds what the event says
             const std::string name(event.name);
             if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
                 // Mostly this thread's own new file, taken in already.
@@ -255,34 +321,36 @@ private:
     size_t last = 0;  // index of the folder Find gave last
     std::uint64_t takenIn = 0;  // the call whose changes were taken in last
     std::vector<Kept> folders;
+    std::unordered_set<int> left;  // watches of folders no longer kept
 };
 
 thread_local ThreadKept threadKept;
 
 }  // namespace
 
-bool KeptFolderUse(const std::string& folder, bool keep)
+bool KeptFolderUse(std::string_view folder, bool keep)
 {
     return threadKept.Use(folder, keep);
 }
 
-const std::string* KeptFolderName(const std::string& folder, const std::string& name, bool& known)
+const std::string* KeptFolderName(std::string_view folder, const std::string& name, bool& known)
 {
     Kept* kept = threadKept.Find(folder);
-    known = kept != nullptr;
-    if (kept == nullptr)
+    const auto* names = kept != nullptr ? threadKept.Names(*kept) : nullptr;
+    known = names != nullptr;
+    if (names == nullptr)
         return nullptr;
-    auto found = kept->names.find(FoldCase(name));
-    return found == kept->names.end() ? nullptr : &found->second;
+    auto found = names->find(FoldCase(name));
+    return found == names->end() ? nullptr : &found->second;
 }
 
-int KeptFolderFd(const std::string& folder)
+int KeptFolderFd(std::string_view folder)
 {
     Kept* kept = threadKept.Find(folder);
     return kept != nullptr ? kept->fd : -1;
 }
 
-bool KeptFolderAlive(const std::string& folder)
+bool KeptFolderAlive(std::string_view folder)
 {
     return threadKept.Alive(folder);
 }
@@ -292,15 +360,17 @@ bool KeptFolderUnchanged(const std::string& folder)
     return threadKept.Unchanged(folder);
 }
 
-void KeptFolderCreated(const std::string& folder, const std::string& name)
+void KeptFolderCreated(std::string_view folder, const std::string& name)
 {
-    if (Kept* kept = threadKept.Find(folder))
+    Kept* kept = threadKept.Find(folder);
+    if (kept != nullptr && kept->listed)
         kept->names.try_emplace(FoldCase(name), name);
 }
 
-void KeptFolderRemoved(const std::string& folder, const std::string& name)
+void KeptFolderRemoved(std::string_view folder, const std::string& name)
 {
-    if (Kept* kept = threadKept.Find(folder)) {
+    Kept* kept = threadKept.Find(folder);
+    if (kept != nullptr && kept->listed) {
         auto entry = kept->names.find(FoldCase(name));
         if (entry != kept->names.end() && entry->second == name)
             kept->names.erase(entry);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The host folders this thread is making files in or copying files from,
 // each with an inotify watch, so the folder's names (indexed by their folded
@@ -8,9 +9,11 @@
 // a stat of the folder per file, and a name the index does not hold is known
 // missing without a look: an entry made, moved or removed by anyone is told by
 // the next look (the first of a primitive's call, base/CallScope.h), and a
-// folder removed or moved away is dropped. The folder is held open
-// (O_PATH), so its entries are opened relative to it without walking its
-// whole path again; since a held folder's removal is not told by its watch,
+// folder removed or moved away is dropped. The folder is held open, so its
+// entries are opened relative to it without walking its whole path again, and
+// it is listed through that descriptor only when a name is first asked for
+// (a folder only read from never is); since a held folder's removal is not
+// told by its watch,
 // an answer from its names is first checked by its link count (an fstat,
 // KeptFolderAlive). The eight folders used last
 // are kept; the walk of a tree keeps its current folder and those above it.
@@ -22,19 +25,19 @@ namespace platform::posix {
 // Whether this thread keeps folder (a host path, as built from the Windows
 // path), after taking in what changed since the last look. With keep, a
 // folder not kept yet is watched and listed.
-bool KeptFolderUse(const std::string& folder, bool keep);
+bool KeptFolderUse(std::string_view folder, bool keep);
 // The on-disk name in a kept folder that equals name ignoring case, nullptr
 // when none; known is false when the folder is not kept (the caller looks
 // itself). Valid right after KeptFolderUse said the folder is kept, and until
-// this thread's next call here.
-const std::string* KeptFolderName(const std::string& folder, const std::string& name, bool& known);
-// The descriptor (O_PATH) of a kept folder, -1 when it is not kept. Valid
+// this thread's next call here. The first ask lists the folder.
+const std::string* KeptFolderName(std::string_view folder, const std::string& name, bool& known);
+// The descriptor (read-only, a folder's) of a kept folder, -1 when it is not kept. Valid
 // right after KeptFolderUse said the folder is kept, and until this thread's
 // next KeptFolderUse.
-int KeptFolderFd(const std::string& folder);
+int KeptFolderFd(std::string_view folder);
 // False, and the folder no longer kept, when a kept folder has been removed;
 // false too for a folder not kept. Its names answer only while it is alive.
-bool KeptFolderAlive(const std::string& folder);
+bool KeptFolderAlive(std::string_view folder);
 // Tells without a stat that nothing was made, moved in or removed in one more
 // host folder (the prefix, for the file records) since this thread last
 // asked, on the same watch instance as the kept folders, so one read serves
@@ -44,7 +47,7 @@ bool KeptFolderAlive(const std::string& folder);
 bool KeptFolderUnchanged(const std::string& folder);
 // A name this thread made or removed in a kept folder, taken in at once
 // (the watch tells it again later, which changes nothing).
-void KeptFolderCreated(const std::string& folder, const std::string& name);
-void KeptFolderRemoved(const std::string& folder, const std::string& name);
+void KeptFolderCreated(std::string_view folder, const std::string& name);
+void KeptFolderRemoved(std::string_view folder, const std::string& name);
 
 }  // namespace platform::posix
