@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/RegistryNameCopy.h"
 #include "platform/posix/base/Encoding.h"
@@ -65,46 +65,79 @@ RootState& StateOfRoot(RegistryKey key)
 // Key ids are never reused and keys are never renamed, so a remembered key
 // that still exists is still the key at that path: finding it again costs one
 // existence check instead of a lookup per name.
+//
+// A table made once, one slot per hash of the two: a path takes the slot of
+// the one before it, so remembering and finding allocate nothing. Paths too
+// long for a slot are looked up each time.
 class PathCache {
 public:
     bool Find(KeyId parent, const char* path, KeyId& key)
     {
         Follow();
-        auto found = ids.find(CacheKey(parent, path));
-        if (found == ids.end())
+        if (slots.empty())
             return false;
-        key = found->second;
+        const std::size_t length = Length(path);
+        const Slot& slot = slots[SlotOf(parent, path, length)];
+        if (slot.key == 0 || slot.parent != parent || slot.length != length ||
+            std::memcmp(slot.path, path, length) != 0)
+            return false;
+        key = slot.key;
         return true;
     }
 
     void Remember(KeyId parent, const char* path, KeyId key)
     {
         Follow();
-        if (ids.size() >= MaxEntries)
-            ids.clear();  // a bound for scripts that open many keys once each
-        ids[CacheKey(parent, path)] = key;
+        const std::size_t length = Length(path);
+        if (length > MaxPath)
+            return;
+        if (slots.empty())
+            slots.resize(Slots);
+        Slot& slot = slots[SlotOf(parent, path, length)];
+        slot.parent = parent;
+        slot.key = key;
+        slot.length = static_cast<std::uint32_t>(length);
+        std::memcpy(slot.path, path, length);
     }
 
 private:
-    static constexpr size_t MaxEntries = 4096;
+    static constexpr std::size_t Slots = 4096;  // a power of two
+    static constexpr std::size_t MaxPath = 108;
+
+    struct Slot {
+        KeyId parent = 0;
+        KeyId key = 0;  // 0: empty (no key has id 0)
+        std::uint32_t length = 0;
+        char path[MaxPath];
+    };
+
+    static std::size_t Length(const char* path) { return path != nullptr ? std::strlen(path) : 0; }
+
+    // FNV-1a over the parent's id and the path's bytes.
+    static std::size_t SlotOf(KeyId parent, const char* path, std::size_t length)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        auto mix = [&hash](unsigned char byte) { hash = (hash ^ byte) * 1099511628211ull; };
+        for (int shift = 0; shift < 64; shift += 8)
+            mix(static_cast<unsigned char>(static_cast<std::uint64_t>(parent) >> shift));
+        for (std::size_t i = 0; i < length; ++i)
+            mix(static_cast<unsigned char>(path[i]));
+        return static_cast<std::size_t>(hash ^ (hash >> 32)) & (Slots - 1);
+    }
 
     // A new connection may be another prefix: nothing remembered holds there.
     void Follow()
     {
         std::uint64_t now = RegistryDatabase::Instance().Generation();
         if (now != generation) {
-            ids.clear();
+            for (Slot& slot : slots)
+                slot.key = 0;
             generation = now;
         }
     }
 
-    static std::string CacheKey(KeyId parent, const char* path)
-    {
-        return std::to_string(parent) + '\n' + (path != nullptr ? path : "");
-    }
-
     std::uint64_t generation = 0;
-    std::unordered_map<std::string, KeyId> ids;
+    std::vector<Slot> slots;
 };
 
 PathCache& KnownPaths()

@@ -171,6 +171,54 @@ TEST(RegistryStore, ChangesOutliveTheConnectionAndEachMachineHasItsOwn)
     platform::RegistryKeyClose(key);
 }
 
+// More key paths and more often-read keys than the store remembers at a time:
+// paths that share a remembered slot, paths too long for one, keys made again
+// at a remembered path and keys read often enough to be held whole all still
+// give the right key and values.
+TEST(RegistryStore, ManyKeysAndPathsGiveTheirOwnKeysAndValues)
+{
+    TestMachine machine;
+    RegistryKey parent = CreateKey(platform::RegistryCurrentUser, "Software\\Many");
+    const std::string longName(150, 'L');
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6000; ++i)
+        paths.push_back("k" + std::to_string(i) + (i % 1000 == 0 ? "\\" + longName : ""));
+    for (std::size_t pass = 0; pass < 2; ++pass) {  // made, then found again
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            RegistryKey key = CreateKey(parent, paths[i].c_str());
+            if (pass == 0)
+                ASSERT_EQ(SetDword(key, "i", static_cast<std::uint32_t>(i)), Error::Success);
+            else
+                ASSERT_EQ(Read(key, "i"), std::string(reinterpret_cast<const char*>(&i), 4)) << paths[i];
+            platform::RegistryKeyClose(key);
+        }
+    }
+    // A key made again at a path found before is the new key.
+    ASSERT_EQ(platform::RegistryKeyDelete(parent, "k7"), Error::Success);
+    RegistryKey again = CreateKey(parent, "k7");
+    EXPECT_EQ(Read(again, "i"), "<error 2>");
+    platform::RegistryKeyClose(again);
+
+    // Read often, one key after another, then changed, deleted and read again.
+    std::vector<RegistryKey> keys;
+    for (int i = 0; i < 100; ++i) {
+        keys.push_back(CreateKey(parent, ("read\\" + std::to_string(i)).c_str()));
+        ASSERT_EQ(SetDword(keys.back(), "v", i), Error::Success);
+        for (int read = 0; read < 100; ++read)
+            ASSERT_EQ(Read(keys.back(), "v"), std::string(reinterpret_cast<const char*>(&i), 4));
+    }
+    for (int i = 0; i < 100; ++i) {
+        const std::uint32_t changed = 1000 + i;
+        ASSERT_EQ(SetDword(keys[i], "V", changed), Error::Success);
+        EXPECT_EQ(Read(keys[i], "v"), std::string(reinterpret_cast<const char*>(&changed), 4)) << i;
+    }
+    ASSERT_EQ(platform::RegistryKeyDelete(parent, "read\\5"), Error::Success);
+    EXPECT_EQ(Read(keys[5], "v"), "<error 1018>");
+    for (RegistryKey key : keys)
+        platform::RegistryKeyClose(key);
+    platform::RegistryKeyClose(parent);
+}
+
 TEST(RegistryExport, WritesEveryTypeAsRegedit4)
 {
     TestMachine machine;

@@ -26,6 +26,9 @@ constexpr const char CreateTables[] =
 
 constexpr const char BeginRead[] = "BEGIN";
 constexpr const char EndRead[] = "COMMIT";
+constexpr const char BeginWrite[] = "BEGIN IMMEDIATE";
+constexpr const char EndWrite[] = "COMMIT";
+constexpr const char UndoWrite[] = "ROLLBACK";
 constexpr const char SelectUserVersion[] = "PRAGMA user_version";
 constexpr const char SelectKey[] = "SELECT 1 FROM keys WHERE id = ?1";
 constexpr const char SelectChild[] = "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2";
@@ -215,17 +218,22 @@ bool RegistryDatabase::Execute(const char* sql)
 }
 
 // IMMEDIATE takes the write lock at once, so two writers queue on the busy
-// timeout instead of failing when one of them upgrades a read.
+// timeout instead of failing when one of them upgrades a read. The three are
+// prepared statements kept with the others: a change is not parsed anew each time.
 long RegistryDatabase::Begin()
 {
     Rollback();  // a transaction a failed statement left open would swallow this one
-    return Execute("BEGIN IMMEDIATE") ? RegistryError::Success : RegistryError::IoFailed;
+    Query begin(Statement(BeginWrite));
+    return begin.Step() == SQLITE_DONE ? RegistryError::Success : RegistryError::IoFailed;
 }
 
 long RegistryDatabase::Commit()
 {
-    if (Execute("COMMIT"))
-        return RegistryError::Success;
+    {
+        Query commit(Statement(EndWrite));
+        if (commit.Step() == SQLITE_DONE)
+            return RegistryError::Success;
+    }
     Rollback();
     return RegistryError::IoFailed;
 }
@@ -235,7 +243,14 @@ long RegistryDatabase::Commit()
 void RegistryDatabase::Rollback()
 {
     sqlite3* db = connection.Handle();
-    if (db != nullptr && !sqlite3_get_autocommit(db))
+    if (db == nullptr || sqlite3_get_autocommit(db))
+        return;
+    sqlite3_stmt* undo = Statement(UndoWrite);
+    if (undo != nullptr) {
+        sqlite3_step(undo);
+        sqlite3_reset(undo);
+    }
+    if (!sqlite3_get_autocommit(db))  // not prepared, or refused: the plain way
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

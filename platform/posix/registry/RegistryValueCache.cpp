@@ -4,13 +4,18 @@
 
 namespace platform::posix {
 
+RegistryValueCache::RegistryValueCache() : counts(MaxKeysCounted)
+{
+    held.reserve(MaxKeysHeld + 1);
+}
+
 int RegistryValueCache::Find(KeyId key, const std::string& folded, StoredValue& value) const
 {
-    auto held = keys.find(key);
-    if (held == keys.end() || !held->second.loaded)
+    auto values = held.find(key);
+    if (values == held.end())
         return -1;
-    auto found = held->second.values.find(folded);
-    if (found == held->second.values.end())
+    auto found = values->second.find(folded);
+    if (found == values->second.end())
         return 0;
     value = found->second;
     return 1;
@@ -18,27 +23,29 @@ int RegistryValueCache::Find(KeyId key, const std::string& folded, StoredValue& 
 
 bool RegistryValueCache::NoteQuery(KeyId key)
 {
-    if (keys.size() >= MaxKeysCounted && keys.count(key) == 0)
-        Clear();  // a bound for scripts that read many keys a few times each
-    HeldKey& held = keys[key];
-    return !held.loaded && ++held.queries == QueriesBeforeLoading;
+    if (held.count(key) != 0)
+        return false;
+    Count& count = CountOf(key);
+    if (count.key != key)
+        count = Count{key, 0};
+    return ++count.queries == QueriesBeforeLoading;
 }
 
 void RegistryValueCache::Load(KeyId key, std::unordered_map<std::string, StoredValue> values)
 {
-    HeldKey& held = keys[key];
-    held.values = std::move(values);
-    held.loaded = true;
+    if (held.size() >= MaxKeysHeld && held.count(key) == 0)
+        held.erase(held.begin());  // a bound for scripts that read many keys often
+    held[key] = std::move(values);
 }
 
 void RegistryValueCache::Stored(KeyId key, const std::string& folded, const std::string& name, std::uint32_t type,
                                 const std::string& data)
 {
-    auto held = keys.find(key);
-    if (held == keys.end() || !held->second.loaded)
+    auto values = held.find(key);
+    if (values == held.end())
         return;
     // A value stored again under another letter case keeps its first name.
-    auto [entry, added] = held->second.values.try_emplace(folded);
+    auto [entry, added] = values->second.try_emplace(folded);
     if (added)
         entry->second.name = name;
     entry->second.type = type;
@@ -47,19 +54,23 @@ void RegistryValueCache::Stored(KeyId key, const std::string& folded, const std:
 
 void RegistryValueCache::Deleted(KeyId key, const std::string& folded)
 {
-    auto held = keys.find(key);
-    if (held != keys.end())
-        held->second.values.erase(folded);
+    auto values = held.find(key);
+    if (values != held.end())
+        values->second.erase(folded);
 }
 
 void RegistryValueCache::KeyDeleted(KeyId key)
 {
-    keys.erase(key);
+    held.erase(key);
+    Count& count = CountOf(key);
+    if (count.key == key)
+        count = Count{};
 }
 
+// The counts stay: they only tell which keys are read often.
 void RegistryValueCache::Clear()
 {
-    keys.clear();
+    held.clear();
 }
 
 }  // namespace platform::posix

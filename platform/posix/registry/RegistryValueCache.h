@@ -23,7 +23,14 @@ public:
     static constexpr int QueriesBeforeLoading = 64;
     // Keys with more values than this are never held.
     static constexpr std::size_t MaxValuesHeld = 200000;
+    // Query counts are kept in a table of this many slots (a power of two),
+    // one per key id modulo its size: a key takes the slot of the one before
+    // it. The table is made once, so counting a new key allocates nothing.
     static constexpr std::size_t MaxKeysCounted = 4096;
+    // Keys held whole at a time; loading one more drops one held before.
+    static constexpr std::size_t MaxKeysHeld = 64;
+
+    RegistryValueCache();
 
     // Whether what is held may be used. prefix is the store's folder;
     // dataVersion asks the store for its data version (a query), and is only
@@ -55,15 +62,20 @@ public:
     void Clear();
 
 private:
-    struct HeldKey {
+    struct Count {
+        KeyId key = 0;
         int queries = 0;
-        bool loaded = false;
-        std::unordered_map<std::string, StoredValue> values;  // by folded name
     };
+    using Values = std::unordered_map<std::string, StoredValue>;  // by folded name
+
+    Count& CountOf(KeyId key) { return counts[static_cast<std::uint64_t>(key) & (MaxKeysCounted - 1)]; }
+
+    static_assert((MaxKeysCounted & (MaxKeysCounted - 1)) == 0, "a power of two");
 
     FolderWatch watch{true};
     std::int64_t heldVersion = -1;
-    std::unordered_map<KeyId, HeldKey> keys;
+    std::vector<Count> counts;
+    std::unordered_map<KeyId, Values> held;
 };
 
 }  // namespace platform::posix
