@@ -1,5 +1,7 @@
 #include "foundation/FIniFile.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 #include "platform/Files.h"
 
 namespace {
+
+const char kLineEnd[] = "\r\n";
 
 // Hash of the key as CompareNoCase sees it: ASCII letters upper-cased, every
 // other byte (trail bytes of double-byte characters included) unchanged, so
@@ -62,11 +66,17 @@ void TrimTrailingBlanks(FString& text)
 }
 
 // Quoted also: a value holding a CR, which the line's end would lose, and one
-// that would make "[key=value]" read back as a section header.
-bool NeedsQuotes(const FString& key, const FString& value)
+// that would make "[key=value]" read back as a section header. None of the
+// bytes looked for can be the second byte of a double-byte character, so a
+// plain byte search finds what FString::Find would.
+bool NeedsQuotes(const char* key, const char* value, std::size_t valueLength)
 {
-    return value.Find(' ') >= 0 || value.Find('"') >= 0 || value.Find(';') >= 0 || value.Find('=') >= 0 ||
-           value.Find('\r') >= 0 || (key.FirstChar() == '[' && value.LastByte() == ']');
+    for (std::size_t i = 0; i < valueLength; ++i) {
+        const char c = value[i];
+        if (c == ' ' || c == '"' || c == ';' || c == '=' || c == '\r')
+            return true;
+    }
+    return key[0] == '[' && valueLength > 0 && value[valueLength - 1] == ']';
 }
 
 // Whether text points into the block of s, so that assigning it to s would read
@@ -250,77 +260,79 @@ bool FIniFile::Load(const char* newPath)
 
 bool FIniFile::Save()
 {
-    int entries = 0;
-    for (int i = 0; i < sections.Count(); ++i)
-        entries += sections.GetAt(i)->values.Count();
-    if (entries == 0)
-        return SaveEmpty();
-
-    if (path.Length() == 0)
+    std::string text;
+    AppendSections(text);
+    if (!SaveText(path.Text(), text))
         return false;
-    const std::string temp = std::string(path.Text()) + SaveTempSuffix;
+    changed = false;
+    return true;
+}
+
+void FIniFile::AppendHeader(std::string& text, const char* name)
+{
+    text.append("[").append(name).append("]").append(kLineEnd);
+}
+
+void FIniFile::AppendEntry(std::string& text, const char* key, const char* value)
+{
+    const std::size_t valueLength = std::strlen(value);
+    const bool quoted = NeedsQuotes(key, value, valueLength);
+    text.append(key).append(quoted ? "=\"" : "=");
+    text.append(value, valueLength).append(quoted ? "\"" : "").append(kLineEnd);
+}
+
+bool FIniFile::SaveText(const char* path, const std::string& text)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    const std::string temp = std::string(path) + SaveTempSuffix;
     FFile file;
     if (!file.Open(temp.c_str(), "wb"))
         return false;
-    // The flush reports a failed write of the stream's last buffer.
-    bool written = WriteSections(file) && file.Flush();
+    // No text leaves no file. The temporary file is still created and
+    // deleted, so that a place that cannot be written fails here as it does
+    // with text.
+    if (text.empty()) {
+        file.Close();
+        RemoveFile(temp.c_str());
+        return RemoveFile(path) || !FileExists(path);
+    }
+    // Written in pieces smaller than the stream's buffer, which the C library
+    // copies into it and reports a failed flush of: a single write larger
+    // than the buffer goes past it, where some streams lose a failure. The
+    // flush reports a failed write of the stream's last buffer.
+    const std::size_t piece = 1024;
+    bool written = true;
+    for (std::size_t at = 0; written && at < text.size(); at += piece) {
+        const int size = static_cast<int>(std::min(piece, text.size() - at));
+        written = file.Write(text.data() + at, size) == size;
+    }
+    written = written && file.Flush();
     written = file.Close() && written;
-    if (!written || !platform::FileReplace(temp.c_str(), path.Text())) {
+    if (!written || !platform::FileReplace(temp.c_str(), path)) {
         RemoveFile(temp.c_str());
         return false;
     }
-    changed = false;
     return true;
 }
 
-// A store without entries leaves no file. The temporary file is still created
-// and deleted, so that a place that cannot be written fails here as it does
-// with entries.
-bool FIniFile::SaveEmpty()
-{
-    if (path.Length() == 0)
-        return false;
-    const std::string temp = std::string(path.Text()) + SaveTempSuffix;
-    FFile probe;
-    if (!probe.Open(temp.c_str(), "wb"))
-        return false;
-    probe.Close();
-    RemoveFile(temp.c_str());
-    if (!RemoveFile(path.Text()) && FileExists(path.Text()))
-        return false;
-    changed = false;
-    return true;
-}
-
-bool FIniFile::WriteSections(FFile& file)
+void FIniFile::AppendSections(std::string& text) const
 {
     for (int i = 0; i < sections.Count(); ++i) {
         const SINISECTION* section = sections.GetAt(i);
         if (section->values.Count() == 0)
             continue;
         // Only the unnamed first section goes without a header.
-        if (section->name.Length() > 0 || i > 0) {
-            if (!file.WriteString("[", false) || !file.WriteString(section->name.Text(), false) ||
-                !file.WriteString("]", true))
-                return false;
-        }
+        if (section->name.Length() > 0 || i > 0)
+            AppendHeader(text, section->name.Text());
         for (int j = 0; j < section->values.Count(); ++j) {
             const SINIVALUE* entry = section->values.GetAt(j);
-            bool ok;
-            if (entry->key.Length() == 0) {
-                ok = file.WriteString(entry->value.Text(), true);
-            } else {
-                const bool quoted = NeedsQuotes(entry->key, entry->value);
-                ok = file.WriteString(entry->key.Text(), false) &&
-                     file.WriteString(quoted ? "=\"" : "=", false) &&
-                     file.WriteString(entry->value.Text(), false) &&
-                     (!quoted || file.WriteString("\"", false)) && file.WriteNewLine();
-            }
-            if (!ok)
-                return false;
+            if (entry->key.Length() == 0)
+                text.append(entry->value.Text()).append(kLineEnd);
+            else
+                AppendEntry(text, entry->key.Text(), entry->value.Text());
         }
     }
-    return true;
 }
 
 bool FIniFile::Close()
@@ -413,4 +425,62 @@ bool FIniFile::ReadBool(const char* key, bool defaultValue)
 bool FIniFile::WriteBool(const char* key, bool flag)
 {
     return WriteString(key, flag ? "true" : "false");
+}
+
+FIniWriter::FIniWriter(const char* path) : path(path != nullptr ? path : "")
+{
+    sections.push_back(Section{});
+    index.emplace("", 0);
+}
+
+FIniWriter::~FIniWriter()
+{
+    if (changed)
+        Close();
+}
+
+void FIniWriter::SelectSection(const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    if (sections[current].name == name)
+        return;
+    auto found = index.emplace(name, sections.size());
+    if (found.second)
+        sections.push_back(Section{name, std::string()});
+    current = found.first->second;
+}
+
+void FIniWriter::AddKey(const char* key, const char* value)
+{
+    FIniFile::AppendEntry(sections[current].text, key != nullptr ? key : "", value != nullptr ? value : "");
+    changed = true;
+}
+
+bool FIniWriter::Save()
+{
+    std::size_t size = 0;
+    for (const Section& section : sections)
+        size += section.text.size() + section.name.size() + 4;
+    std::string text;
+    text.reserve(size);
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (sections[i].text.empty())
+            continue;
+        if (i > 0)
+            FIniFile::AppendHeader(text, sections[i].name.c_str());
+        text.append(sections[i].text);
+    }
+    if (!FIniFile::SaveText(path.c_str(), text))
+        return false;
+    changed = false;
+    return true;
+}
+
+bool FIniWriter::Close()
+{
+    if (!Save())
+        return false;
+    path.clear();
+    return true;
 }

@@ -110,10 +110,17 @@ public:
 
     static constexpr const char* SaveTempSuffix = ".~tmp";
 
+    // The bytes a save writes, piece by piece, for a writer that makes the
+    // same file without a store (FIniWriter).
+    static void AppendHeader(std::string& text, const char* name);
+    static void AppendEntry(std::string& text, const char* key, const char* value);
+    // Saves text to path as Save() does (through the temporary file; no text
+    // deletes the file). False when path is empty or the text is not saved.
+    static bool SaveText(const char* path, const std::string& text);
+
 private:
-    bool SaveEmpty();
     void AddSection(SINISECTION* section);
-    bool WriteSections(FFile& file);
+    void AppendSections(std::string& text) const;
 
     FString path;
     FListTemp<SINISECTION> sections;
@@ -123,4 +130,38 @@ private:
     SINISECTION* current = nullptr;
     bool changed = false;  // a key was added or written since the last load or save
     LoadOutcome lastLoad = LoadOutcome::Missing;
+};
+
+// Writes an INI file afresh, in the bytes FIniFile would save for the same
+// calls, without a store: each key is appended to its section's text with no
+// lookup, so the caller gives a key at most once per section. Sections are
+// found by exact name and written in the order they were first selected; the
+// unnamed one ("") comes first, without a header. Like a store started empty,
+// it saves through Close() on destruction unless saved since the last change.
+class FIniWriter {
+public:
+    explicit FIniWriter(const char* path);
+    ~FIniWriter();
+    FIniWriter(const FIniWriter&) = delete;
+    FIniWriter& operator=(const FIniWriter&) = delete;
+
+    // Makes the first section of that name current, adding it when there is none.
+    void SelectSection(const char* name);
+    // Appends a key to the current section.
+    void AddKey(const char* key, const char* value);
+    // As FIniFile::Save and FIniFile::Close.
+    bool Save();
+    bool Close();
+
+private:
+    struct Section {
+        std::string name;
+        std::string text;  // its entries' lines
+    };
+
+    std::string path;
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> index;  // name -> position in sections
+    std::size_t current = 0;
+    bool changed = true;  // the file is replaced, whatever it holds
 };

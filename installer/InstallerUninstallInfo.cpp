@@ -1,4 +1,7 @@
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/FFile.h"
 #include "foundation/FIniFile.h"
@@ -140,17 +143,18 @@ bool CInstaller::SaveUninstallInfo()
 }
 
 // Writes the record afresh: the entry's names, the command to run before
-// removal, then the collected pairs, each section numbered 0, 1, ... with COUNT.
+// removal, then the collected pairs, each section numbered 0, 1, ... with its
+// COUNT after the first key (where a store that counted as it went put it).
 // It replaces the record the job kept while it ran in one step, so there is
 // always one. False when it could not be written.
 bool CInstaller::WriteUninstallRecord(const char* path, const char* entryName, const char* displayName,
                                       bool allUsers)
 {
-    FIniFile record(path, FIniFile::StartEmpty{});
+    FIniWriter record(path);
     record.SelectSection("UNINSTALL");
-    record.WriteString("Name", entryName);
-    record.WriteString("DispText", displayName);
-    record.WriteBool("AllUser", allUsers);
+    record.AddKey("Name", entryName);
+    record.AddKey("DispText", displayName);
+    record.AddKey("AllUser", allUsers ? "true" : "false");
 
     Script->SelectSection(section::UninstCommand);
     FString uninstCommand(Script->ReadString(key::Command, ""));
@@ -167,19 +171,43 @@ bool CInstaller::WriteUninstallRecord(const char* path, const char* entryName, c
         FString option(Script->ReadString(key::Option, ""));
         FString wait(Script->ReadString(key::Wait, ""));
         record.SelectSection("UNINSTCOMMAND");
-        record.WriteString("Command", programPath.Text());
-        record.WriteString("Message", message.Text());
-        record.WriteString("Option", option.Text());
-        record.WriteString("Wait", wait.Text());
+        record.AddKey("Command", programPath.Text());
+        record.AddKey("Message", message.Text());
+        record.AddKey("Option", option.Text());
+        record.AddKey("Wait", wait.Text());
     }
 
-    FString key;
+    // Each section's count is known before its first key is written. The
+    // pairs come in runs of one section name, so the last one looked up is
+    // kept.
+    struct Numbering {
+        int total = 0;
+        int written = 0;
+    };
+    std::unordered_map<std::string, Numbering> numbering;
+    const char* lastName = nullptr;
+    Numbering* last = nullptr;
+    auto numberingOf = [&](const char* name) -> Numbering& {
+        if (last == nullptr || std::strcmp(lastName, name) != 0) {
+            last = &numbering[name];
+            lastName = name;
+        }
+        return *last;
+    };
+    for (int i = 0; i + 1 < RecordEntries.Count(); i += 2)
+        ++numberingOf(RecordEntries.GetAt(i)->Text()).total;
+    char key[16];
+    auto number = [&key](int n) {
+        *std::to_chars(key, key + sizeof key - 1, n).ptr = '\0';
+        return key;
+    };
     for (int i = 0; i + 1 < RecordEntries.Count(); i += 2) {
-        record.SelectSection(RecordEntries.GetAt(i)->Text());
-        int count = record.ReadInt("COUNT", 0);
-        key.Format("%d", count);
-        record.WriteString(key.Text(), RecordEntries.GetAt(i + 1)->Text());
-        record.WriteInt("COUNT", count + 1);
+        const char* name = RecordEntries.GetAt(i)->Text();
+        Numbering& section = numberingOf(name);
+        record.SelectSection(name);
+        record.AddKey(number(section.written), RecordEntries.GetAt(i + 1)->Text());
+        if (section.written++ == 0)
+            record.AddKey("COUNT", number(section.total));
     }
     return record.Close();
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/FFile.h"
 #include "foundation/FIniFile.h"
@@ -370,6 +372,77 @@ TEST_F(FIniFileTest, LoadsAnyBytes)
         EXPECT_EQ(saved.substr(saved.size() - 2), "\r\n");
         Resaved(saved);
     }
+}
+
+// The writer makes the bytes a store started empty saves after the same
+// calls, for keys given once per section.
+TEST_F(FIniFileTest, AWriterWritesWhatTheStoreWouldSave)
+{
+    using Calls = std::vector<std::pair<const char*, const char*>>;  // {nullptr, name} selects a section
+    const std::pair<const char*, Calls> cases[] = {
+        {"entries before any header go first without one, also when selected later",
+         {{"top", "1"}, {nullptr, "A"}, {"k", "v"}, {nullptr, ""}, {"top2", "2"}}},
+        {"a section selected again takes its later keys at its end, in first-selected order",
+         {{nullptr, "DIR"}, {"0", "C:\\a"}, {nullptr, "FILE"}, {"0", "C:\\a\\x"}, {nullptr, "DIR"}, {"1", "C:\\b"},
+          {nullptr, "FILE"}, {"1", "C:\\b\\y"}}},
+        {"values the store quotes",
+         {{nullptr, "S"}, {"k", "a b"}, {"q", "say \"hi\""}, {"c", "x;y"}, {"e", "k=v"}, {"r", "x\r"},
+          {"[", "]"}, {"[a", "b]"}, {"p", "C:\\Program Files\\表\\"}, {"empty", ""}}},
+        {"sections without keys are not written", {{nullptr, "EMPTY"}, {nullptr, "S"}, {"k", "1"}, {nullptr, "E2"}}},
+        {"section names match exactly", {{nullptr, "s"}, {"k", "1"}, {nullptr, "S"}, {"k", "2"}}},
+    };
+    for (const auto& [what, calls] : cases) {
+        SCOPED_TRACE(what);
+        {
+            FIniFile store(path.c_str(), FIniFile::StartEmpty{});
+            for (const auto& [key, text] : calls) {
+                if (key == nullptr)
+                    store.SelectSection(text);
+                else
+                    store.AddKey(key, text);
+            }
+        }
+        const std::string expected = Bytes();
+        ASSERT_TRUE(RemoveFile(path.c_str()));
+        {
+            FIniWriter writer(path.c_str());
+            for (const auto& [key, text] : calls) {
+                if (key == nullptr)
+                    writer.SelectSection(text);
+                else
+                    writer.AddKey(key, text);
+            }
+            EXPECT_TRUE(writer.Close());
+        }
+        EXPECT_EQ(Bytes(), expected);
+        EXPECT_TRUE(FileMissing(temp));
+    }
+}
+
+TEST_F(FIniFileTest, AWriterReplacesTheFileOnlyWhenItCanSaveWhole)
+{
+    ASSERT_TRUE(WriteBytes(path, "[OLD]\r\nk=0\r\n"));
+    {
+        FIniWriter writer(path.c_str());
+        writer.SelectSection("NEW");
+        writer.AddKey("k", "1");
+        EXPECT_EQ(Bytes(), "[OLD]\r\nk=0\r\n");  // nothing written before the save
+    }
+    EXPECT_EQ(Bytes(), "[NEW]\r\nk=1\r\n");  // saved on destruction
+
+    {
+        FIniWriter writer(path.c_str());  // no keys: the file goes
+        EXPECT_TRUE(writer.Save());
+    }
+    EXPECT_TRUE(FileMissing(path));
+
+    const std::string unreachable = dir / "missing\\record.dat";
+    FIniWriter writer(unreachable.c_str());
+    writer.AddKey("k", "1");
+    EXPECT_FALSE(writer.Close());
+    EXPECT_FALSE(writer.Close());  // the path was kept
+    EXPECT_TRUE(FileMissing(unreachable));
+    EXPECT_TRUE(FileMissing(unreachable + FIniFile::SaveTempSuffix));
 }
 
 }  // namespace
