@@ -1,5 +1,7 @@
 #include "foundation/FDirectory.h"
 
+#include <string>
+
 #include "foundation/FFile.h"
 #include "foundation/FFileList.h"
 #include "foundation/FString.h"
@@ -70,35 +72,37 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         BeginCopy(source, destination);
     ++depth;
     bool walked = true;
-    FString target;
+    // Always one backslash, even after a destination that ends in one.
+    std::string targetText(destination);
+    targetText.append("\\");
+    const std::size_t folderLength = targetText.size();
     for (int i = 0; i < list.Count(); ++i) {
         const SFILEINFO* entry = list.GetAt(i);
         const char* path = entry->path.Text();
         if (entry->isFolder && !recurse)
             continue;
-        // Always one backslash, even after a destination that ends in one.
-        target.Assign(destination);
-        target.Append("\\");
-        target.Append(entry->name.Text());
+        targetText.resize(folderLength);
+        targetText.append(entry->name.Text());
+        const char* target = targetText.c_str();
         copying = entry;
         if (entry->isFolder) {
-            if (!BeforeCopyFolder(path, target.Text()))
+            if (!BeforeCopyFolder(path, target))
                 continue;
-            if (!CopyTree(path, target.Text(), true)) {
+            if (!CopyTree(path, target, true)) {
                 walked = false;
                 break;
             }
             continue;
         }
-        if (!BeforeCopyFile(path, target.Text()))
+        if (!BeforeCopyFile(path, target))
             continue;
         // Creating the file exclusively is also the test whether it is there.
-        NewFileCopy outcome = CopyNewFile(path, target.Text());
-        if (outcome == NewFileCopy::TargetExists && !BeforeReplaceFile(path, target.Text()))
+        NewFileCopy outcome = CopyNewFile(path, target);
+        if (outcome == NewFileCopy::TargetExists && !BeforeReplaceFile(path, target))
             continue;
         bool copied = outcome == NewFileCopy::Copied ||
-                      (outcome == NewFileCopy::TargetExists && CopyFileTo(path, target.Text(), true));
-        if (!AfterCopyFile(path, target.Text(), copied ? 1 : 0)) {
+                      (outcome == NewFileCopy::TargetExists && CopyFileTo(path, target, true));
+        if (!AfterCopyFile(path, target, copied ? 1 : 0)) {
             walked = copied;
             break;
         }

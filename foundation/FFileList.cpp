@@ -1,5 +1,7 @@
 #include "foundation/FFileList.h"
 
+#include <cstdio>
+#include <string>
 
 #include "platform/Folders.h"
 
@@ -14,17 +16,17 @@ void Join(FString& target, const char* folder, const char* name)
     target.Append(name);
 }
 
-// "a<separator>b<separator>c", a with aWidth digits and b and c with two, as
-// "%0*d" gives them; Format for numbers that do not fit. Listings may hold
-// many thousands of entries, so this spares a printf per text.
-void SetFields(FString& text, int a, int aWidth, char separator, int b, int c)
+// "a<separator>b<separator>c" into buffer, a with aWidth digits and b and c
+// with two, as "%0*d" gives them; snprintf for numbers that do not fit.
+// Listings may hold many thousands of entries, so this spares a printf per text.
+void Fields(char (&buffer)[40], int a, int aWidth, char separator, int b, int c)
 {
     const int limit = aWidth == 4 ? 10000 : 100;
     if (a < 0 || a >= limit || b < 0 || b > 99 || c < 0 || c > 99) {
-        text.Format(aWidth == 4 ? "%04d%c%02d%c%02d" : "%02d%c%02d%c%02d", a, separator, b, separator, c);
+        std::snprintf(buffer, sizeof buffer, aWidth == 4 ? "%04d%c%02d%c%02d" : "%02d%c%02d%c%02d", a, separator, b,
+                      separator, c);
         return;
     }
-    char buffer[16];
     char* at = buffer;
     for (int divisor = limit / 10; divisor > 0; divisor /= 10)
         *at++ = static_cast<char>('0' + a / divisor % 10);
@@ -35,7 +37,6 @@ void SetFields(FString& text, int a, int aWidth, char separator, int b, int c)
     *at++ = static_cast<char>('0' + c / 10);
     *at++ = static_cast<char>('0' + c % 10);
     *at = '\0';
-    text.Assign(buffer);
 }
 
 }  // namespace
@@ -53,15 +54,17 @@ bool FFileList::List(const char* folder, const char* pattern)
     platform::FindHandle* handle = platform::FolderFindFirst(search.Text(), found);
     if (handle == nullptr)
         return false;
+    std::string path(prefix.Text());
+    const std::size_t prefixLength = path.size();
+    char date[40], time[40];
     do {
         if (found.name == "." || found.name == "..")
             continue;
-        auto* info = new SFILEINFO;
-        info->name.Assign(found.name.c_str());
-        info->path.Assign(prefix.Text());
-        info->path.Append(found.name.c_str());
-        SetFields(info->date, found.year, 4, '/', found.month, found.day);
-        SetFields(info->time, found.hour, 2, ':', found.minute, found.second);
+        path.resize(prefixLength);
+        path.append(found.name);
+        Fields(date, found.year, 4, '/', found.month, found.day);
+        Fields(time, found.hour, 2, ':', found.minute, found.second);
+        auto* info = new SFILEINFO(found.name.c_str(), path.c_str(), date, time);
         info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
         info->size = found.sizeLow;
         info->isReadOnly = (found.attributes & platform::AttrReadOnly) ? 1 : 0;

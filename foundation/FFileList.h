@@ -9,6 +9,13 @@
 // One entry of a folder listing. The date and time are the last-write time as
 // the folder search reports it (UTC), field by field.
 struct SFILEINFO {
+    SFILEINFO() = default;
+    // Each text made at its length in one step.
+    SFILEINFO(const char* nameText, const char* pathText, const char* dateText, const char* timeText)
+        : name(nameText), path(pathText), date(dateText), time(timeText)
+    {
+    }
+
     FString name;      // as the system reports it
     FString path;      // the listed folder, one backslash, the name
     FString date;      // "%04d/%02d/%02d"

@@ -159,6 +159,8 @@ private:
     // Removes what a failed job made, by its record, through the uninstall job.
     void UndoInstallation();
     FFile* journal = nullptr;
+    // The journal line being written, kept so its block serves every line.
+    std::string journalLine;
     bool recordFailed = false;
     bool installDirExisted = false;
     bool entryListed = false;

@@ -221,10 +221,10 @@ void CInstaller::AppendToJournal(const char* name, const char* value)
 {
     if (journal == nullptr || recordFailed)
         return;
-    std::string line;
-    AppendJournalLine(line, name, value);
-    const int length = static_cast<int>(line.size());
-    if (journal->Write(line.data(), length) != length || !journal->Flush())
+    journalLine.clear();
+    AppendJournalLine(journalLine, name, value);
+    const int length = static_cast<int>(journalLine.size());
+    if (journal->Write(journalLine.data(), length) != length || !journal->Flush())
         RecordWriteFailed();
 }
 

@@ -113,12 +113,11 @@ int CInstDirCopy::BeforeCopyFolder(const char* source, const char* destination)
 int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
 {
     replacing = false;
-    // Joined piece by piece: this runs for every file of the package.
-    FString status("ファイルをコピーしています...\r\n\r\n コピー元:");
-    status.Append(source);
-    status.Append("\r\n コピー先:");
-    status.Append(destination);
-    SetStatus(status.Text());
+    // Joined piece by piece in a text kept for the whole copy: this runs for
+    // every file of the package.
+    statusLine.assign("ファイルをコピーしています...\r\n\r\n コピー元:");
+    statusLine.append(source).append("\r\n コピー先:").append(destination);
+    SetStatus(statusLine.c_str());
     // A link to a file is not followed either: its content lies outside the
     // package. The listing tells, so this costs no look at the disk.
     const SFILEINFO* entry = CopyingEntry();

@@ -76,6 +76,8 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> takenNames;
     std::string lastFolder;
     const std::unordered_set<std::string>* lastTaken = nullptr;
+    // The status line of the file being copied.
+    std::string statusLine;
     // Both versions of the file being replaced, for the job's log (read only when it has one).
     FString versions;
     // One for the whole copy, so the SharedDLLs key is opened once.
