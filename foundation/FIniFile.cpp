@@ -71,12 +71,8 @@ void TrimTrailingBlanks(FString& text)
 // plain byte search finds what FString::Find would.
 bool NeedsQuotes(const char* key, const char* value, std::size_t valueLength)
 {
-    for (std::size_t i = 0; i < valueLength; ++i) {
-        const char c = value[i];
-        if (c == ' ' || c == '"' || c == ';' || c == '=' || c == '\r')
-            return true;
-    }
-    return key[0] == '[' && valueLength > 0 && value[valueLength - 1] == ']';
+    return std::strcspn(value, " \";=\r") < valueLength ||
+           (key[0] == '[' && valueLength > 0 && value[valueLength - 1] == ']');
 }
 
 // Whether text points into the block of s, so that assigning it to s would read

@@ -136,7 +136,7 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     // record, which is no file of the package.
     const int recordLength = Job->RecordPath.Length();
     if (recordLength > 0 && std::strlen(destination) == static_cast<size_t>(recordLength) &&
-        FoldedText(destination) == FoldedText(Job->RecordPath.Text())) {
+        Job->RecordPath.CompareNoCase(destination) == 0) {
         Skipped();
         return 0;
     }
