@@ -273,6 +273,16 @@ int FWinShell::GetSharedDllCount(const char* path)
     return 0;
 }
 
+bool FWinShell::SharedDllsEmpty()
+{
+    if (!HoldSharedDlls())
+        return false;
+    char name[2];
+    std::uint32_t nameSize = sizeof name;
+    return platform::RegistryValueEnum(sharedDlls, 0, name, &nameSize, nullptr, nullptr, nullptr) ==
+           platform::RegistryError::NoMoreItems;
+}
+
 int FWinShell::PeekSharedDllCount(const char* path)
 {
     if (sharedDlls == platform::RegistryKey{} &&

@@ -84,6 +84,10 @@ public:
     // cannot be opened. Read through the held key; a key that can no longer be
     // read (deleted meanwhile) is opened again.
     int GetSharedDllCount(const char* path);
+    // Whether the SharedDLLs key, held (and made when missing) as
+    // GetSharedDllCount holds it, has no values at all, so that no file has a
+    // counter until something writes one: one look for a run of files.
+    bool SharedDllsEmpty();
     // The counter as GetSharedDllCount gives it, but 0 when the SharedDLLs key
     // is missing: creates nothing. Holds the key as GetSharedDllCount does.
     int PeekSharedDllCount(const char* path);

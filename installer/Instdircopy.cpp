@@ -74,6 +74,7 @@ void CInstDirCopy::Skipped()
 int CInstDirCopy::BeginCopy(const char*, const char*)
 {
     Messages.Clear();
+    sharedDllsLooked = false;
     return 1;
 }
 
@@ -285,7 +286,11 @@ int CInstDirCopy::AfterCopyFile(const char* source, const char* destination, int
     if (entry != nullptr)
         Job->CopiedBytes += entry->size;
     Job->AdvanceProgress(1, entry != nullptr ? entry->size : 0);
-    if (shell.GetSharedDllCount(destination) > 0)
+    if (!sharedDllsLooked) {
+        noSharedDlls = shell.SharedDllsEmpty();
+        sharedDllsLooked = true;
+    }
+    if (!noSharedDlls && shell.GetSharedDllCount(destination) > 0)
         Job->AddSharedFile(destination);
     if (listedAhead)
         Job->CollectRecordEntry("FILE", destination);

@@ -82,6 +82,10 @@ private:
     FString versions;
     // One for the whole copy, so the SharedDLLs key is opened once.
     FWinShell shell;
+    // Whether the SharedDLLs key was looked at since the copy of this tree
+    // began, and held no counter at all then: its files are not looked up.
+    bool sharedDllsLooked = false;
+    bool noSharedDlls = false;
     // The counting pass's listings by folder path, until the walk takes them.
     std::unordered_map<std::string, std::unique_ptr<FFileList>> counted;
 };

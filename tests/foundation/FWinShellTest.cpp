@@ -224,6 +224,27 @@ TEST(FWinShellSharedDlls, CountersRiseFallAndVanishAtZero)
     EXPECT_EQ(0, shell.GetSharedDllCount(file.c_str()));
 }
 
+TEST(FWinShellSharedDlls, TheKeyIsEmptyExactlyWhileItHoldsNoValue)
+{
+    const char* sharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+    std::string file = "C:\\TavrinTest\\" + UniqueName("empty") + ".dll";
+    bool emptyBefore = true;
+    RegistryKey key{};
+    if (platform::RegistryKeyOpen(platform::RegistryLocalMachine, sharedDlls, &key) == platform::RegistryError::Success) {
+        char name[1024];
+        std::uint32_t nameSize = sizeof name;
+        emptyBefore = platform::RegistryValueEnum(key, 0, name, &nameSize, nullptr, nullptr, nullptr) ==
+                      platform::RegistryError::NoMoreItems;
+        platform::RegistryKeyClose(key);
+    }
+    FWinShell shell;
+    EXPECT_EQ(shell.SharedDllsEmpty(), emptyBefore);
+    ASSERT_EQ(1, shell.ChangeSharedDllCount(file.c_str(), true));
+    EXPECT_FALSE(shell.SharedDllsEmpty());
+    ASSERT_EQ(0, shell.ChangeSharedDllCount(file.c_str(), false));
+    EXPECT_EQ(shell.SharedDllsEmpty(), emptyBefore);
+}
+
 TEST(FWinShellSharedDlls, HeldKeyDeletedMeanwhileIsOpenedAgain)
 {
     const char* sharedDlls = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
