@@ -37,50 +37,50 @@ MachineFolders::MachineFolders()
     }
     const std::string* const texts[] = {&windows,  &system,   &programFiles, &commonFiles, &paths[0],
                                         &paths[1], &paths[2], &paths[3],     &paths[4],    &paths[5]};
-    // The keys of the folders the last object was made from are kept, so a
-    // process that makes one for each check or job (the front end's folder
-    // checks, a run of uninstalls) parses them once while they stay the same.
+    // The keys of the folders the last object was made from are kept and
+    // shared, so a process that makes one for each check or job (the front
+    // end's folder checks, a run of uninstalls) parses them once while they
+    // stay the same, and copies none of them.
     static std::mutex lock;
     static std::vector<std::string> lastTexts;
-    static MachineFolders last(Unknown{});
+    static std::shared_ptr<const Keys> last;
     std::lock_guard<std::mutex> hold(lock);
-    if (std::equal(std::begin(texts), std::end(texts), lastTexts.begin(), lastTexts.end(),
+    if (last != nullptr &&
+        std::equal(std::begin(texts), std::end(texts), lastTexts.begin(), lastTexts.end(),
                    [](const std::string* text, const std::string& kept) { return *text == kept; })) {
-        folders = last.folders;
-        programs = last.programs;
-        uninstaller = last.uninstaller;
+        keys = last;
         return;
     }
-    auto keep = [this](const std::string& folder) {
+    auto made = std::make_shared<Keys>();
+    auto keep = [&made](const std::string& folder) {
         if (folder.empty() || folder.size() >= static_cast<std::size_t>(FWinShell::ResultBufferSize))
             return false;
-        folders.push_back(ParsedPath(folder.c_str()).Key());
+        made->folders.push_back(ParsedPath(folder.c_str()).Key());
         return true;
     };
     if (keep(windows))
-        uninstaller = ParsedPath((folders.back() + '\\' + kUninstallerName).c_str()).Key();
+        made->uninstaller = ParsedPath((made->folders.back() + '\\' + kUninstallerName).c_str()).Key();
     keep(system);
     keep(programFiles);
     keep(commonFiles);
     for (std::size_t user = 0; user < 2; ++user) {  // the current user's, then all users'
         if (keep(paths[user * 3]))
-            programs.push_back(folders.back());
+            made->programs.push_back(made->folders.back());
         keep(paths[user * 3 + 1]);
         keep(paths[user * 3 + 2]);
     }
     lastTexts.clear();
     for (const std::string* text : texts)
         lastTexts.push_back(*text);
-    last.folders = folders;
-    last.programs = programs;
-    last.uninstaller = uninstaller;
+    keys = made;
+    last = std::move(made);
 }
 
 bool MachineFolders::Contains(const ParsedPath& path) const
 {
     if (path.IsRoot())
         return true;
-    return std::find(folders.begin(), folders.end(), path.Key()) != folders.end();
+    return std::find(keys->folders.begin(), keys->folders.end(), path.Key()) != keys->folders.end();
 }
 
 bool MachineFolders::Encloses(const ParsedPath& path) const
@@ -88,19 +88,19 @@ bool MachineFolders::Encloses(const ParsedPath& path) const
     if (!path.IsFull())
         return false;
     const std::string prefix = path.Key() + '\\';
-    return std::any_of(folders.begin(), folders.end(), [&prefix](const std::string& folder) {
+    return std::any_of(keys->folders.begin(), keys->folders.end(), [&prefix](const std::string& folder) {
         return folder.compare(0, prefix.size(), prefix) == 0;
     });
 }
 
 bool MachineFolders::IsUninstallerProgram(const ParsedPath& path) const
 {
-    return !uninstaller.empty() && path.Key() == uninstaller;
+    return !keys->uninstaller.empty() && path.Key() == keys->uninstaller;
 }
 
 bool MachineFolders::IsProgramsFolder(const ParsedPath& path) const
 {
-    return std::find(programs.begin(), programs.end(), path.Key()) != programs.end();
+    return std::find(keys->programs.begin(), keys->programs.end(), path.Key()) != keys->programs.end();
 }
 
 bool MachineFolders::LinkOnTheWay(const ParsedPath& path, bool withLast) const
@@ -116,7 +116,7 @@ bool MachineFolders::LinkOnTheWay(const ParsedPath& path, bool withLast) const
         return false;
     std::size_t trusted = 0;
     for (std::size_t i = 1; i <= last; ++i) {
-        if (std::find(folders.begin(), folders.end(), path.PrefixKey(i)) != folders.end())
+        if (std::find(keys->folders.begin(), keys->folders.end(), path.PrefixKey(i)) != keys->folders.end())
             trusted = i;
     }
     return path.FindLinkOnTheWay(trusted, withLast, nullptr, &linkFree);

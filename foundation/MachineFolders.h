@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -43,11 +44,13 @@ public:
     bool LinkOnTheWay(const char* path, bool withLast) const { return LinkOnTheWay(ParsedPath(path), withLast); }
 
 private:
-    struct Unknown {};
-    explicit MachineFolders(Unknown) {}  // knows no folder: the keys kept from the last object made
+    struct Keys {
+        std::vector<std::string> folders;  // keys
+        std::vector<std::string> programs; // likewise
+        std::string uninstaller;           // likewise; empty when the Windows folder is unknown
+    };
 
-    std::vector<std::string> folders;  // keys
-    std::vector<std::string> programs; // likewise
-    std::string uninstaller;           // likewise; empty when the Windows folder is unknown
+    // Shared with the objects made from the same folders.
+    std::shared_ptr<const Keys> keys;
     mutable std::unordered_set<std::string> linkFree;  // keys of folders seen to be no link
 };

@@ -97,16 +97,21 @@ void Fail(const char* what, const char* which)
     std::abort();
 }
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether input holds name, ASCII letters in any case (looked for in place: a
+// run spends no allocation on it).
 bool Contains(const std::string& input, const char* name)
 {
-    std::string lower = input, needle = name;
-    for (std::string* s : {&lower, &needle}) {
-        for (char& c : *s) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
+    const std::size_t length = std::strlen(name);
+    for (std::size_t at = 0; at + length <= input.size(); ++at) {
+        std::size_t i = 0;
+        while (i < length && AsciiLower(input[at + i]) == AsciiLower(name[i]))
+            ++i;
+        if (i == length)
+            return true;
     }
-    return lower.find(needle) != std::string::npos;
+    return false;
 }
 
 std::string HostPathOf(const std::string& path)
@@ -181,11 +186,13 @@ void RemovePrefix()
     }
 }
 
+std::string outsideFile, outsideFolder;  // what is behind the link: outside/keep.txt, outside/emptyout
+std::string hostLink;                    // the link, C:\App\Linked
+
 void CheckOutside()
 {
     struct stat st;
-    if (stat((outside + "/keep.txt").c_str(), &st) != 0 || stat((outside + "/emptyout").c_str(), &st) != 0 ||
-        !S_ISDIR(st.st_mode))
+    if (stat(outsideFile.c_str(), &st) != 0 || stat(outsideFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         Fail("removed behind the planted link", outside.c_str());
 }
 
@@ -207,11 +214,18 @@ public:
             fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd < 0)
             Fail("no inotify", prefix.c_str());
-        std::set<std::string> folders;
+        std::set<std::string> found;
         for (const std::string& path : watched) {
             for (std::string folder = HostParent(path); folder.size() >= prefix.size(); folder = HostParent(folder))
-                folders.insert(folder);
+                found.insert(folder);
         }
+        folders.assign(found.begin(), found.end());
+        Renew();
+    }
+
+    // Watches the same folders again: those made again are other folders.
+    void Renew()
+    {
         for (const std::string& folder : folders) {
             const int watch = inotify_add_watch(
                 fd, folder.c_str(), IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
@@ -248,6 +262,7 @@ public:
 private:
     int fd = -1;
     int appWatch = -1, windowsWatch = -1;
+    std::vector<std::string> folders;  // host paths
 };
 
 FolderWatch folderWatch;
@@ -351,8 +366,7 @@ void CheckPaths(const std::string& input)
             Fail("removed without being named", sentinel.path);
     }
     struct stat st;
-    const std::string link = hostApp + "/Linked";
-    if (lstat(link.c_str(), &st) != 0 && symlink(outside.c_str(), link.c_str()) != 0)
+    if (lstat(hostLink.c_str(), &st) != 0 && symlink(outside.c_str(), hostLink.c_str()) != 0)
         Fail("cannot plant the link again", "C:\\App\\Linked");  // a link itself may be removed
 }
 
@@ -381,9 +395,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string machine = prefix + "/machine";
     setenv("TAVRIN_PREFIX", machine.c_str(), 1);
     outside = prefix + "/outside";
-    if (mkdir(outside.c_str(), 0777) != 0 || mkdir((outside + "/emptyout").c_str(), 0777) != 0)
+    outsideFile = outside + "/keep.txt";
+    outsideFolder = outside + "/emptyout";
+    if (mkdir(outside.c_str(), 0777) != 0 || mkdir(outsideFolder.c_str(), 0777) != 0)
         Fail("cannot make", outside.c_str());
-    HostFile(outside + "/keep.txt");
+    HostFile(outsideFile);
 
     // The stand-in's registry and file store are SQLite databases in the
     // prefix: SQLite's memdb file system keeps each in this process's memory
@@ -417,7 +433,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     hostApp = HostPathOf("C:\\App");
     hostWindows = HostPathOf(shell.GetWindowsDir());
     hostRecord = hostApp + "/" + kRecordName;
-    if (symlink(outside.c_str(), (hostApp + "/Linked").c_str()) != 0)
+    hostLink = hostApp + "/Linked";
+    if (symlink(outside.c_str(), hostLink.c_str()) != 0)
         Fail("cannot plant the link", "C:\\App\\Linked");
     for (const KeySentinel& key : kKeys)
         MakeKey(key.root, key.key);
@@ -431,7 +448,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     FindKeyIds();
     watchedPaths = hostMachineFolders;
     watchedPaths.insert(watchedPaths.end(), hostSentinels.begin(), hostSentinels.end());
-    for (const std::string& path : {hostUninstaller, hostApp + "/Linked", outside + "/keep.txt", outside + "/emptyout"})
+    for (const std::string& path : {hostUninstaller, hostLink, outsideFile, outsideFolder})
         watchedPaths.push_back(path);
     folderWatch.Start(watchedPaths);
     return 0;
@@ -462,7 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (!folderWatch.Quiet()) {
         CheckPaths(input);
-        folderWatch.Start(watchedPaths);  // folders made again are other folders to watch
+        folderWatch.Renew();
     }
     if (!keyRows.AllPresent(keyIds))
         CheckKeys(input);
