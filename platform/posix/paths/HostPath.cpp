@@ -224,6 +224,35 @@ std::string WalkComponents(const WinPath& path, HostLookup& found)
 
 }  // namespace
 
+namespace {
+
+// The host folder of the last few ASCII folder texts read (a path's text up to
+// its last separator), so the next path in the same folder reads only its
+// name: a copy reads its source's and its target's folder once per file.
+struct ReadFolder {
+    std::string text;   // as given, up to the last separator
+    std::string root;   // the drive's host folder it was read under
+    std::string whole;  // the host folder
+    size_t components = 0;
+};
+constexpr size_t kReadFolders = 2;
+thread_local std::array<ReadFolder, kReadFolders> readFolders;
+thread_local size_t readFoldersNext = 0;
+
+// The last component of an ASCII path as a name taken as it is: no byte
+// Windows refuses, none above ASCII, not "." or "..", no trailing dot or blank.
+bool PlainName(std::string_view name)
+{
+    if (name.empty() || name.back() == '.' || name.back() == ' ')
+        return false;
+    for (unsigned char c : name)
+        if (kPathBytes[c] != PathByte::Name)
+            return false;
+    return true;
+}
+
+}  // namespace
+
 int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
 {
     char drive = path[0];
@@ -231,6 +260,22 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
         drive = static_cast<char>(drive - 'a' + 'A');
     if ((drive != 'C' && drive != 'Z') || path[1] != ':' || !IsSeparator(path[2]))
         return 0;
+    const std::string& root = DriveRoot(drive);
+    // A plain name in a folder read just now: the folder's reading is taken
+    // as it is, components being read one by one from the left.
+    const std::string_view given(path);
+    const size_t cut = given.find_last_of("\\/");
+    const std::string_view folderText = given.substr(0, cut);
+    const std::string_view name = given.substr(cut + 1);
+    const bool plainName = cut > 2 && PlainName(name);
+    if (plainName)
+        for (const ReadFolder& read : readFolders)
+            if (read.components > 0 && read.text == folderText && read.root == root) {
+                whole.reserve(read.whole.size() + 1 + name.size());
+                whole.assign(read.whole).append(1, '/').append(name);
+                nameAt = read.whole.size() + 1;
+                return 1;
+            }
     // In UTF-8 a separator byte is always the character itself; in CP932 it
     // may be the second byte of a character, so such a path is read converted.
     // An ASCII path is read as it is, its bytes looked at once: a name holding
@@ -253,7 +298,6 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
     }
     if (refused)
         return -1;  // a name Windows cannot hold
-    const std::string& root = DriveRoot(drive);
     whole.clear();
     whole.reserve(root.size() + text.size() + 1);
     whole.append(root);
@@ -277,6 +321,15 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
     if (components == 0)
         return 0;  // a drive root goes the usual way
     nameAt = components > 1 ? whole.rfind('/') + 1 : 0;
+    // An ASCII path ending in a plain name: its folder is remembered.
+    if (plainName && utf8.empty() && components > 1) {
+        ReadFolder& read = readFolders[readFoldersNext];
+        readFoldersNext = (readFoldersNext + 1) % kReadFolders;
+        read.text.assign(folderText);
+        read.root = root;
+        read.whole.assign(whole, 0, nameAt - 1);
+        read.components = components - 1;
+    }
     return 1;
 }
 
