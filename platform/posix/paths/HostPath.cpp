@@ -264,7 +264,9 @@ int PlainHostPath(const char* path, std::string& whole, size_t& nameAt)
     // A plain name in a folder read just now: the folder's reading is taken
     // as it is, components being read one by one from the left.
     const std::string_view given(path);
-    const size_t cut = given.find_last_of("\\/");
+    size_t cut = given.size() - 1;  // path[2] is a separator
+    while (!IsSeparator(given[cut]))
+        --cut;
     const std::string_view folderText = given.substr(0, cut);
     const std::string_view name = given.substr(cut + 1);
     const bool plainName = cut > 2 && PlainName(name);
