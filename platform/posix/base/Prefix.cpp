@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/posix/base/CallScope.h"
 
 namespace platform::posix {
 namespace {
@@ -70,9 +73,15 @@ const char* PrefixVariable()
 const std::string& PrefixDir()
 {
     // Every path lookup asks, so the text is built again only when the
-    // variable's value changes.
+    // variable's value changes, and the variable is looked at once in a
+    // primitive's call (a call sees one machine).
     thread_local std::string named;  // TAVRIN_PREFIX as last seen, "" when unset
     thread_local std::string prefix;
+    thread_local std::uint64_t seenCall = 0;
+    const std::uint64_t call = CurrentCall();
+    if (call != 0 && call == seenCall)
+        return prefix;
+    seenCall = call;
     const char* value = PrefixVariable();
     if (value != nullptr && *value != '\0') {
         if (named != value) {

@@ -4,8 +4,8 @@
 
 // The stand-in Windows machine: a host folder (the prefix) holding drive C: in
 // drive_c/. The prefix is TAVRIN_PREFIX, else the user's own machine; it is
-// looked up on every use, so a test may point a process at a fresh prefix
-// between cases. The programs choose and make their machine through
+// looked up on every use (once in a primitive's call, base/CallScope.h), so a
+// test may point a process at a fresh prefix between cases. The programs choose and make their machine through
 // machine/MachineFolder.h.
 namespace platform::posix {
 
