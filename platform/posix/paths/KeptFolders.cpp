@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/base/CallScope.h"
@@ -94,13 +95,19 @@ public:
         return false;
     }
 
-    // The folder used last is asked for most: it is tried first.
+    // The two folders used last are asked for most (a copy's source and
+    // target, in turn): they are tried first.
     Kept* Find(std::string_view folder)
     {
         if (last < folders.size() && folders[last].folder == folder)
             return &folders[last];
+        if (before < folders.size() && folders[before].folder == folder) {
+            std::swap(last, before);
+            return &folders[last];
+        }
         for (size_t i = 0; i < folders.size(); ++i)
             if (folders[i].folder == folder) {
+                before = last;
                 last = i;
                 return &folders[i];
             }
@@ -318,7 +325,8 @@ private:
     int notify = -1;
     Watched other;  // the folder of KeptFolderUnchanged
     std::uint64_t uses = 0;
-    size_t last = 0;  // index of the folder Find gave last
+    size_t last = 0;    // index of the folder Find gave last
+    size_t before = 0;  // and of the one it gave before that
     std::uint64_t takenIn = 0;  // the call whose changes were taken in last
     std::vector<Kept> folders;
     std::unordered_set<int> left;  // watches of folders no longer kept
