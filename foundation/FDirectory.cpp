@@ -85,6 +85,8 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         targetText.append(entry->name.Text());
         const char* target = targetText.c_str();
         copying = entry;
+        copyingListing = &list;
+        copyingIndex = i;
         if (entry->isFolder) {
             if (!BeforeCopyFolder(path, target))
                 continue;
@@ -108,6 +110,8 @@ bool FDirectory::CopyTree(const char* source, const char* destination, bool recu
         }
     }
     copying = nullptr;
+    copyingListing = nullptr;
+    copyingIndex = -1;
     --depth;
     if (walked && depth == 0)
         EndCopy(source, destination);

@@ -30,6 +30,10 @@ public:
     // called is about; null outside BeforeCopyFolder, BeforeCopyFile,
     // BeforeReplaceFile and AfterCopyFile.
     const SFILEINFO* CopyingEntry() const { return copying; }
+    // The listing that entry belongs to and its place there, so a hook can
+    // look at the entries the walk comes to next; null and -1 with no entry.
+    const FFileList* CopyingListing() const { return copyingListing; }
+    int CopyingIndex() const { return copyingIndex; }
 
     virtual int BeginDelete(const char* folder);
     virtual int BeforeDeleteFile(const char* path);
@@ -60,4 +64,6 @@ protected:
 
 private:
     const SFILEINFO* copying = nullptr;
+    const FFileList* copyingListing = nullptr;
+    int copyingIndex = -1;
 };

@@ -68,6 +68,8 @@ public:
     // Lists in the running record what the job is about to make, before it is
     // made; the pair itself is collected once it was made.
     void ListAhead(const char* name, const char* value);
+    // ListAhead for several values of one name, written out together.
+    void ListAhead(const char* name, const std::vector<std::string>& values);
     // Collects a pair that ListAhead already listed in the running record.
     void CollectRecordEntry(const char* name, const char* value);
     // A file the copy replaced: an installation that fails keeps it, as its

@@ -250,6 +250,25 @@ void CInstaller::ListAhead(const char* name, const char* value)
     AppendToJournal(name, value);
 }
 
+// Line by line into the stream's buffer, then out at once: every line is on
+// the disk before the job goes on, as with a write per line.
+void CInstaller::ListAhead(const char* name, const std::vector<std::string>& values)
+{
+    if (journal == nullptr || recordFailed)
+        return;
+    for (const std::string& value : values) {
+        journalLine.clear();
+        AppendJournalLine(journalLine, name, value.c_str());
+        const int length = static_cast<int>(journalLine.size());
+        if (journal->Write(journalLine.data(), length) != length) {
+            RecordWriteFailed();
+            return;
+        }
+    }
+    if (!journal->Flush())
+        RecordWriteFailed();
+}
+
 void CInstaller::CollectRecordEntry(const char* name, const char* value)
 {
     RecordEntries.Add(new FString(name));

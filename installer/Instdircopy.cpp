@@ -133,20 +133,59 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
         Skipped();
         return 0;
     }
-    // A source that is the installation folder itself holds the job's own
-    // record, which is no file of the package.
-    const int recordLength = Job->RecordPath.Length();
-    if (recordLength > 0 && std::strlen(destination) == static_cast<size_t>(recordLength) &&
-        Job->RecordPath.CompareNoCase(destination) == 0) {
+    if (IsRecordPath(destination)) {
         Skipped();
         return 0;
     }
     // A file the copy will create is listed before it is, so a job stopped
     // in the middle of the copy still removes it.
     listedAhead = !TargetNameTaken(destination);
-    if (listedAhead)
-        Job->ListAhead("FILE", destination);
+    if (listedAhead && listedTogether.erase(FoldedText(destination)) == 0)
+        ListFolderAhead(destination);
     return 1;
+}
+
+// A source that is the installation folder itself holds the job's own
+// record, which is no file of the package.
+bool CInstDirCopy::IsRecordPath(const char* destination) const
+{
+    const int recordLength = Job->RecordPath.Length();
+    return recordLength > 0 && std::strlen(destination) == static_cast<size_t>(recordLength) &&
+           Job->RecordPath.CompareNoCase(destination) == 0;
+}
+
+bool CInstDirCopy::TargetUsable(const char* destination) const
+{
+    return FitsMaxPath(destination) && HasUsableName(destination) && !IsRecordPath(destination);
+}
+
+// A journal line per file would be a write per file; the files of a folder
+// are listed at its first one instead. A name listed that the copy then finds
+// taken is taken back (FOUND), as for a single line.
+void CInstDirCopy::ListFolderAhead(const char* destination)
+{
+    listedTogether.clear();
+    std::vector<std::string> paths{destination};
+    const FFileList* listing = CopyingListing();
+    const char* slash = std::strrchr(destination, '\\');
+    if (listing != nullptr && slash != nullptr) {
+        std::string target(destination, static_cast<size_t>(slash - destination) + 1);
+        const std::size_t folderLength = target.size();
+        for (int i = CopyingIndex() + 1; i < listing->Count(); ++i) {
+            const SFILEINFO* entry = listing->GetAt(i);
+            if (entry->isFolder)
+                break;  // its files come before the ones after it
+            if (entry->isLink)
+                continue;
+            target.resize(folderLength);
+            target.append(entry->name.Text());
+            if (!TargetUsable(target.c_str()) || TargetNameTaken(target.c_str()))
+                continue;
+            paths.push_back(target);
+            listedTogether.insert(FoldedText(target.c_str()));
+        }
+    }
+    Job->ListAhead("FILE", paths);
 }
 
 bool CInstDirCopy::TargetNameTaken(const char* destination)

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "foundation/FDirectory.h"
 #include "foundation/FFileList.h"
@@ -66,11 +67,22 @@ private:
     // Whether the target's name was taken in its folder before the copy
     // wrote there: each folder is listed once, at its first file.
     bool TargetNameTaken(const char* destination);
+    // Whether BeforeCopyFile takes the file: not a link, a usable target name,
+    // not the job's own record.
+    bool TargetUsable(const char* destination) const;
+    bool IsRecordPath(const char* destination) const;
+    // Lists ahead, in one write, the file about to be copied and the files
+    // after it in its folder's listing up to the next folder that the copy
+    // will create there; their names are kept in listedTogether.
+    void ListFolderAhead(const char* destination);
 
     // Whether the file being copied went through BeforeReplaceFile.
     bool replacing = false;
     // Whether the file being copied was listed in the record before its copy.
     bool listedAhead = false;
+    // Files of the folder being copied that ListFolderAhead listed with an
+    // earlier file (folded target paths), until their copy comes.
+    std::unordered_set<std::string> listedTogether;
     // The names each target folder held at its first file (folded), and the
     // folder of the last file looked up.
     std::unordered_map<std::string, std::unordered_set<std::string>> takenNames;
