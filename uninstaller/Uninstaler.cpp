@@ -553,6 +553,10 @@ void CUninstaller::RemoveUninstallEntry()
 // quietly, and one that still holds sub-keys keeps its message.
 bool CUninstaller::ClassesKeyGone(const char* path)
 {
+    // A path without a name is HKEY_CLASSES_ROOT itself: no class's key, and
+    // it holds every other program's, so it is never gone.
+    if (std::strspn(path, "\\") == std::strlen(path))
+        return false;
     FWinRegistry key;
     if (!key.OpenKey(platform::RegistryClassesRoot, path))
         return false;
