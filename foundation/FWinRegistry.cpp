@@ -36,6 +36,15 @@ bool FWinRegistry::OpenExistingKey(RegistryKey root, const char* subKey)
     return Hold(root, subKey, succeeded, opened);
 }
 
+bool FWinRegistry::KeyMissing(RegistryKey root, const char* subKey)
+{
+    RegistryKey opened{};
+    const long error = platform::RegistryKeyOpen(root, subKey, &opened);
+    if (error == platform::RegistryError::Success)
+        platform::RegistryKeyClose(opened);
+    return error == platform::RegistryError::FileNotFound;
+}
+
 // Keeps the key an open or create call gave, with where it was opened.
 bool FWinRegistry::Hold(RegistryKey root, const char* subKey, bool succeeded, RegistryKey opened)
 {
@@ -79,7 +88,10 @@ bool FWinRegistry::DeleteKeyTree(const char* subKey, bool recursive)
     FWinRegistry child;
     FListTemp<FString> names;
     if (recursive) {
-        // Opening creates a missing sub-key, which the delete below removes again.
+        // A missing tree is deleted already; it is not opened, as opening
+        // would make it and the keys above it, of which only it would go.
+        if (KeyMissing(openKey, subKey))
+            return true;
         if (!child.OpenKey(openKey, subKey))
             return false;
         child.EnumSubKeys(names);

@@ -22,6 +22,8 @@ public:
     // Opens root\subKey only when it exists, creating nothing: for looking at a
     // machine without changing it.
     bool OpenExistingKey(platform::RegistryKey root, const char* subKey);
+    // Whether there is no key at that path (as opening it says), made nowhere.
+    static bool KeyMissing(platform::RegistryKey root, const char* subKey);
     // OpenKey below the other object's open key; the other keeps its key.
     bool OpenSubKey(FWinRegistry& other, const char* subKey);
     // Holds a predefined root without owning it (never closed). Always true.

@@ -557,9 +557,11 @@ bool CUninstaller::ClassesKeyGone(const char* path)
     // it holds every other program's, so it is never gone.
     if (std::strspn(path, "\\") == std::strlen(path))
         return false;
+    // A missing key is gone; it is looked for without being made, or its
+    // parents would be made on the way and left behind.
     FWinRegistry key;
-    if (!key.OpenKey(platform::RegistryClassesRoot, path))
-        return false;
+    if (!key.OpenExistingKey(platform::RegistryClassesRoot, path))
+        return FWinRegistry::KeyMissing(platform::RegistryClassesRoot, path);
     FListTemp<FString> subKeys;
     key.EnumSubKeys(subKeys);
     key.CloseKey();

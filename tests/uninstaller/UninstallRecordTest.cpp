@@ -304,3 +304,17 @@ TEST_F(UninstallRecord, MachineFoldersAndDriveRootsAreNeverWalked)
 }
 
 }  // namespace
+
+TEST_F(UninstallRecord, AGoneFileTypeUnderAMissingKeyMakesNoKeyOnTheWay)
+{
+    // The type's key and the key above it were never there (or went with
+    // something else): the record's entry is done, and nothing is made.
+    const std::string parent = UniqueName("TavrinGoneParent");
+    const std::string record = PlainRecord("[FILETYPE]\n0=" + parent + "\\Document\nCOUNT=1\n");
+    JobOutcome outcome = RunUninstall(record);
+
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.messages, Lines{});
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryClassesRoot, parent));
+    EXPECT_FALSE(RegistryKeyPresent(platform::RegistryClassesRoot, parent + "\\Document"));
+}
