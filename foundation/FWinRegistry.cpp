@@ -88,12 +88,10 @@ bool FWinRegistry::DeleteKeyTree(const char* subKey, bool recursive)
     FWinRegistry child;
     FListTemp<FString> names;
     if (recursive) {
-        // A missing tree is deleted already; it is not opened, as opening
-        // would make it and the keys above it, of which only it would go.
-        if (KeyMissing(openKey, subKey))
-            return true;
-        if (!child.OpenKey(openKey, subKey))
-            return false;
+        // Opened without being made: a missing tree is deleted already, and
+        // making it would make the keys above it too, of which only it would go.
+        if (!child.OpenExistingKey(openKey, subKey))
+            return KeyMissing(openKey, subKey);
         child.EnumSubKeys(names);
         for (int i = 0; i < names.Count(); ++i) {
             if (!child.DeleteKeyTree(names.GetAt(i)->Text(), true))

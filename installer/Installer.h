@@ -153,6 +153,7 @@ private:
     // journal lists them.
     std::string FolderNotePath() const;
     static void AppendJournalLine(std::string& text, const char* name, const char* value);
+    bool BufferJournalLine(const char* name, const char* value);
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

@@ -217,14 +217,20 @@ void CInstaller::AppendJournalLine(std::string& text, const char* name, const ch
     text.append(name).append("=\"").append(value).append("\"\r\n");
 }
 
+// Into the stream's buffer only; the caller writes it out.
+bool CInstaller::BufferJournalLine(const char* name, const char* value)
+{
+    journalLine.clear();
+    AppendJournalLine(journalLine, name, value);
+    const int length = static_cast<int>(journalLine.size());
+    return journal->Write(journalLine.data(), length) == length;
+}
+
 void CInstaller::AppendToJournal(const char* name, const char* value)
 {
     if (journal == nullptr || recordFailed)
         return;
-    journalLine.clear();
-    AppendJournalLine(journalLine, name, value);
-    const int length = static_cast<int>(journalLine.size());
-    if (journal->Write(journalLine.data(), length) != length || !journal->Flush())
+    if (!BufferJournalLine(name, value) || !journal->Flush())
         RecordWriteFailed();
 }
 
@@ -257,10 +263,7 @@ void CInstaller::ListAhead(const char* name, const std::vector<std::string>& val
     if (journal == nullptr || recordFailed)
         return;
     for (const std::string& value : values) {
-        journalLine.clear();
-        AppendJournalLine(journalLine, name, value.c_str());
-        const int length = static_cast<int>(journalLine.size());
-        if (journal->Write(journalLine.data(), length) != length) {
+        if (!BufferJournalLine(name, value.c_str())) {
             RecordWriteFailed();
             return;
         }
