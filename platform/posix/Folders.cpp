@@ -143,7 +143,8 @@ bool FileCopy(const char* from, const char* to, ExistingTarget existing)
 {
     const bool failIfExists = existing == ExistingTarget::Keep;
     CallScope oneLook;
-    std::string hostFrom, hostTo;
+    // Kept for the thread's next copy, so a copy allocates no host path.
+    thread_local std::string hostFrom, hostTo;
     int in = OpenHostEntry(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK, hostFrom);  // a host FIFO never blocks
     if (in < 0)
         return errno == ENOENT ? FailedMissing("FileCopy", from, hostFrom) : FailedHost("FileCopy", from);

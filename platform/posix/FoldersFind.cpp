@@ -83,6 +83,32 @@ std::string NameForProgram(const std::string& utf8)
     return cp932;
 }
 
+// The date and time of a count of seconds since 1970 in coordinated universal
+// time, by the days-to-civil reckoning of the proleptic Gregorian calendar
+// (as gmtime gives them, without its per-call work).
+void SetTimeFields(time_t seconds, FindEntry& entry)
+{
+    long long days = seconds / 86400;
+    long long rest = seconds % 86400;
+    if (rest < 0) {
+        rest += 86400;
+        --days;
+    }
+    entry.hour = static_cast<int>(rest / 3600);
+    entry.minute = static_cast<int>(rest / 60 % 60);
+    entry.second = static_cast<int>(rest % 60);
+    // Eras of 400 years from 0000-03-01, so the leap day ends a year.
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    entry.day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    entry.month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    entry.year = static_cast<int>(yearOfEra + era * 400 + (entry.month <= 2 ? 1 : 0));
+}
+
 FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRecord& record,
                     bool isLink = false)
 {
@@ -90,21 +116,7 @@ FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRe
     entry.name = NameForProgram(name);
     entry.attributes = WindowsAttributes(S_ISDIR(st.st_mode), record, isLink);
     entry.isLink = isLink;
-    // The files of a folder were mostly written in the same few seconds.
-    thread_local time_t lastSeconds = -1;
-    thread_local struct tm utc {};
-    time_t seconds = st.st_mtim.tv_sec;
-    if (seconds != lastSeconds || lastSeconds == -1) {
-        utc = {};
-        gmtime_r(&seconds, &utc);
-        lastSeconds = seconds;
-    }
-    entry.year = utc.tm_year + 1900;
-    entry.month = utc.tm_mon + 1;
-    entry.day = utc.tm_mday;
-    entry.hour = utc.tm_hour;
-    entry.minute = utc.tm_min;
-    entry.second = utc.tm_sec;
+    SetTimeFields(st.st_mtim.tv_sec, entry);
     entry.sizeLow = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(st.st_size);
     return entry;
 }

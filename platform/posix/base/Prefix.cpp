@@ -68,6 +68,18 @@ const char* PrefixVariable()
     return nullptr;
 }
 
+// Counts the changes of this thread's prefix text, so what is built from it
+// is checked against a number instead of the text.
+thread_local std::uint64_t prefixChanges = 0;
+
+void SetPrefix(std::string& prefix, const std::string& value)
+{
+    if (prefix != value) {
+        prefix = value;
+        ++prefixChanges;
+    }
+}
+
 }  // namespace
 
 const std::string& PrefixDir()
@@ -86,12 +98,12 @@ const std::string& PrefixDir()
     if (value != nullptr && *value != '\0') {
         if (named != value) {
             named = value;
-            prefix = value;
+            SetPrefix(prefix, named);
         }
         return prefix;
     }
     named.clear();
-    prefix = DefaultPrefixDir();
+    SetPrefix(prefix, DefaultPrefixDir());
     return prefix;
 }
 
@@ -100,11 +112,11 @@ const std::string& DriveCDir()
     // The check that the folder exists is made once per prefix.
     static std::mutex lock;
     static std::string checkedPrefix;
-    thread_local std::string drivePrefix;  // the prefix drive belongs to
+    thread_local std::uint64_t driveFor = 0;  // the prefix change drive belongs to
     thread_local std::string drive;
     const std::string& prefix = PrefixDir();
-    if (drive.empty() || drivePrefix != prefix) {
-        drivePrefix = prefix;
+    if (drive.empty() || driveFor != prefixChanges) {
+        driveFor = prefixChanges;
         drive = prefix + "/drive_c";
         std::lock_guard<std::mutex> hold(lock);
         if (prefix != checkedPrefix) {

@@ -16,9 +16,9 @@ namespace platform::posix {
 
 int OpenHostEntry(const char* path, int flags, std::string& host)
 {
-    std::string whole;
+    host.clear();  // names nothing until the path is read
     size_t nameAt = 0;
-    int plain = path != nullptr ? PlainHostPath(path, whole, nameAt) : -1;
+    int plain = path != nullptr ? PlainHostPath(path, host, nameAt) : -1;
     if (plain < 0) {
         errno = ENOENT;
         return -1;
@@ -27,20 +27,18 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
         // Through a kept folder that has been removed the entry is missing,
         // and it is looked for again below.
         int fd;
-        const std::string_view folder = nameAt > 0 ? std::string_view(whole).substr(0, nameAt - 1) : std::string_view();
+        const std::string_view folder = nameAt > 0 ? std::string_view(host).substr(0, nameAt - 1) : std::string_view();
         if (nameAt > 0 && KeptFolderUse(folder, true)) {
-            fd = openat(KeptFolderFd(folder), whole.c_str() + nameAt, flags);
+            fd = openat(KeptFolderFd(folder), host.c_str() + nameAt, flags);
             const int error = errno;
             if (fd < 0 && (error == ENOENT || error == ENOTDIR))
                 KeptFolderAlive(folder);  // a removed folder is kept no longer
             errno = error;
         } else {
-            fd = open(whole.c_str(), flags);
+            fd = open(host.c_str(), flags);
         }
-        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
-            host = std::move(whole);
+        if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR))
             return fd;
-        }
     }
     HostLookup lookup;
     if (!ToHostPath(path, host, &lookup) || lookup.state == HostLookup::Missing) {
@@ -52,9 +50,9 @@ int OpenHostEntry(const char* path, int flags, std::string& host)
 
 namespace {
 
-void SetEntryName(FolderEntry& entry, const std::string& name)
+void SetEntryName(FolderEntry& entry, std::string_view name)
 {
-    entry.name = name;
+    entry.name.assign(name);
     entry.host.assign(entry.folder).append("/").append(name);
 }
 
@@ -66,17 +64,24 @@ FolderEntry::~FolderEntry()
         close(folderFd);
 }
 
+void FolderEntry::Reset()
+{
+    if (folderFd >= 0 && !kept)
+        close(folderFd);
+    folderFd = -1;
+    kept = false;
+    exists = false;
+}
+
 bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
 {
-    std::string whole;
     size_t nameAt = 0;
-    int plain = path != nullptr ? PlainHostPath(path, whole, nameAt) : -1;
+    int plain = path != nullptr ? PlainHostPath(path, entry.host, nameAt) : -1;
     if (plain < 0)
         return false;
     if (plain > 0 && nameAt > 0) {
-        entry.folder.assign(whole, 0, nameAt - 1);
-        entry.name.assign(whole, nameAt);
-        entry.host = std::move(whole);
+        entry.folder.assign(entry.host, 0, nameAt - 1);
+        entry.name.assign(entry.host, nameAt);
         if (KeptFolderUse(entry.folder, keep)) {
             // The watch of a held folder does not tell of its removal, so an
             // answer a removed folder would give wrongly is checked first; a
@@ -84,16 +89,15 @@ bool LocateEntry(const char* path, FolderEntry& entry, bool keep)
             // and the caller looks again (MadeInRemovedFolder).
             bool known;
             const std::string* onDisk = KeptFolderName(entry.folder, entry.name, known);
-            std::string name = onDisk != nullptr ? *onDisk : entry.name;
             const int folderFd = KeptFolderFd(entry.folder);
             struct stat st;
             const bool exists =
-                onDisk != nullptr && fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+                onDisk != nullptr && fstatat(folderFd, onDisk->c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
             if (known && (exists || (onDisk == nullptr && keep) || KeptFolderAlive(entry.folder))) {
                 entry.folderFd = folderFd;
                 entry.kept = true;
-                if (name != entry.name)
-                    SetEntryName(entry, name);
+                if (onDisk != nullptr && *onDisk != entry.name)
+                    SetEntryName(entry, *onDisk);
                 entry.exists = exists;
                 return true;
             }
@@ -150,13 +154,17 @@ namespace {
 
 int CreateIn(const char* path, int flags, mode_t mode, std::string& host, bool again)
 {
-    FolderEntry entry;
+    // One entry per thread, filled again for each file made (a copy makes
+    // one file per call).
+    thread_local FolderEntry entry;
+    entry.Reset();
+    host.clear();
     if (!LocateEntry(path, entry, true)) {
         errno = ENOENT;
         return -1;
     }
     if (entry.exists) {
-        host = std::move(entry.host);
+        host.assign(entry.host);
         errno = EEXIST;
         return -1;
     }
@@ -166,7 +174,7 @@ int CreateIn(const char* path, int flags, mode_t mode, std::string& host, bool a
     const int error = errno;
     if (fd >= 0)
         NoteCreatedEntry(entry);
-    host = std::move(entry.host);
+    host.assign(entry.host);
     errno = error;
     return fd;
 }

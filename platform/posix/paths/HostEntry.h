@@ -21,6 +21,9 @@ struct FolderEntry {
     const std::string& Host() const { return host; }
     // The entry's name for the *at calls relative to folderFd.
     const std::string& At() const { return name; }
+    // Ready to be filled again, its texts keeping their room: an entry used
+    // for call after call allocates nothing once its texts have grown.
+    void Reset();
 
     int folderFd = -1;   // a kept folder's own (KeptFolders.h), valid until the thread's next lookup
     bool kept = false;

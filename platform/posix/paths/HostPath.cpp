@@ -114,11 +114,17 @@ void SplitHost(const std::string& host, std::string& folder, std::string& name)
 
 std::string FoldCase(const std::string& name)
 {
-    std::string folded = name;
+    std::string folded;
+    FoldCaseInto(name, folded);
+    return folded;
+}
+
+void FoldCaseInto(std::string_view name, std::string& folded)
+{
+    folded.assign(name);
     for (char& c : folded)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-    return folded;
 }
 
 bool ParseWinPath(const char* path, WinPath& out)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Windows paths on the stand-in machine. Drive C: is the prefix's drive_c/,
@@ -56,5 +57,7 @@ void SplitHost(const std::string& host, std::string& folder, std::string& name);
 
 // ASCII upper-casing, as the machine compares names.
 std::string FoldCase(const std::string& name);
+// The same into folded, whose room is reused (a lookup key built per call).
+void FoldCaseInto(std::string_view name, std::string& folded);
 
 }  // namespace platform::posix

@@ -38,6 +38,15 @@ struct Kept {
     std::unordered_map<std::string, std::string> names;  // folded -> as on disk
 };
 
+// The folded form of a name, in this thread's one key buffer: looking a name
+// up allocates nothing. Valid until the thread's next use.
+const std::string& Folded(std::string_view name)
+{
+    thread_local std::string key;
+    FoldCaseInto(name, key);
+    return key;
+}
+
 // The names of a folder opened just now, read from its descriptor. False
 // when it cannot be read.
 bool ListFolder(int fd, std::unordered_map<std::string, std::string>& names)
@@ -54,7 +63,7 @@ bool ListFolder(int fd, std::unordered_map<std::string, std::string>& names)
         for (long at = 0; at < got;) {
             const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
             at += entry->d_reclen;
-            names.try_emplace(FoldCase(entry->d_name), entry->d_name);
+            names.try_emplace(Folded(entry->d_name), entry->d_name);
         }
     }
 }
@@ -303,12 +312,12 @@ private:
                 continue;
             if (!kept.listed)
                 return;  // its listing, when made, holds what the event says
-            const std::string name(event.name);
+            const std::string_view name(event.name);
             if (event.mask & (IN_CREATE | IN_MOVED_TO)) {
                 // Mostly this thread's own new file, taken in already.
-                kept.names.try_emplace(FoldCase(name), name);
+                kept.names.try_emplace(Folded(name), name);
             } else if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
-                auto entry = kept.names.find(FoldCase(name));
+                auto entry = kept.names.find(Folded(name));
                 if (entry != kept.names.end() && entry->second == name)
                     kept.names.erase(entry);
             }
@@ -341,14 +350,14 @@ bool KeptFolderUse(std::string_view folder, bool keep)
     return threadKept.Use(folder, keep);
 }
 
-const std::string* KeptFolderName(std::string_view folder, const std::string& name, bool& known)
+const std::string* KeptFolderName(std::string_view folder, std::string_view name, bool& known)
 {
     Kept* kept = threadKept.Find(folder);
     const auto* names = kept != nullptr ? threadKept.Names(*kept) : nullptr;
     known = names != nullptr;
     if (names == nullptr)
         return nullptr;
-    auto found = names->find(FoldCase(name));
+    auto found = names->find(Folded(name));
     return found == names->end() ? nullptr : &found->second;
 }
 
@@ -368,18 +377,18 @@ bool KeptFolderUnchanged(const std::string& folder)
     return threadKept.Unchanged(folder);
 }
 
-void KeptFolderCreated(std::string_view folder, const std::string& name)
+void KeptFolderCreated(std::string_view folder, std::string_view name)
 {
     Kept* kept = threadKept.Find(folder);
     if (kept != nullptr && kept->listed)
-        kept->names.try_emplace(FoldCase(name), name);
+        kept->names.try_emplace(Folded(name), name);
 }
 
-void KeptFolderRemoved(std::string_view folder, const std::string& name)
+void KeptFolderRemoved(std::string_view folder, std::string_view name)
 {
     Kept* kept = threadKept.Find(folder);
     if (kept != nullptr && kept->listed) {
-        auto entry = kept->names.find(FoldCase(name));
+        auto entry = kept->names.find(Folded(name));
         if (entry != kept->names.end() && entry->second == name)
             kept->names.erase(entry);
     }

@@ -30,7 +30,7 @@ bool KeptFolderUse(std::string_view folder, bool keep);
 // when none; known is false when the folder is not kept (the caller looks
 // itself). Valid right after KeptFolderUse said the folder is kept, and until
 // this thread's next call here. The first ask lists the folder.
-const std::string* KeptFolderName(std::string_view folder, const std::string& name, bool& known);
+const std::string* KeptFolderName(std::string_view folder, std::string_view name, bool& known);
 // The descriptor (read-only, a folder's) of a kept folder, -1 when it is not kept. Valid
 // right after KeptFolderUse said the folder is kept, and until this thread's
 // next KeptFolderUse.
@@ -47,7 +47,7 @@ bool KeptFolderAlive(std::string_view folder);
 bool KeptFolderUnchanged(const std::string& folder);
 // A name this thread made or removed in a kept folder, taken in at once
 // (the watch tells it again later, which changes nothing).
-void KeptFolderCreated(std::string_view folder, const std::string& name);
-void KeptFolderRemoved(std::string_view folder, const std::string& name);
+void KeptFolderCreated(std::string_view folder, std::string_view name);
+void KeptFolderRemoved(std::string_view folder, std::string_view name);
 
 }  // namespace platform::posix
