@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/FString.h"
+
 #include "platform/Folders.h"
 
 namespace {
@@ -41,9 +43,19 @@ void Fields(char (&buffer)[40], int a, int aWidth, char separator, int b, int c)
 
 }  // namespace
 
+const char* ListedStamp::Text() const
+{
+    if (isDate)
+        Fields(text, first, 4, '/', second, third);
+    else
+        Fields(text, first, 2, ':', second, third);
+    return text;
+}
+
 bool FFileList::List(const char* folder, const char* pattern)
 {
-    entries.Clear();
+    entries.clear();
+    texts.clear();
     if (folder == nullptr || pattern == nullptr)
         return false;
     FString search;
@@ -54,23 +66,34 @@ bool FFileList::List(const char* folder, const char* pattern)
     platform::FindHandle* handle = platform::FolderFindFirst(search.Text(), found);
     if (handle == nullptr)
         return false;
-    std::string path(prefix.Text());
-    const std::size_t prefixLength = path.size();
-    char date[40], time[40];
+    const std::size_t prefixLength = static_cast<std::size_t>(prefix.Length());
+    // Where each entry's path starts in texts; the block may move as it
+    // grows, so the texts are pointed at once it is whole.
+    std::vector<std::size_t> pathStarts;
     do {
         if (found.name == "." || found.name == "..")
             continue;
-        path.resize(prefixLength);
-        path.append(found.name);
-        Fields(date, found.year, 4, '/', found.month, found.day);
-        Fields(time, found.hour, 2, ':', found.minute, found.second);
-        auto* info = new SFILEINFO(found.name.c_str(), path.c_str(), date, time);
-        info->isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
-        info->size = found.sizeLow;
-        info->isReadOnly = (found.attributes & platform::AttrReadOnly) ? 1 : 0;
-        info->isLink = found.isLink ? 1 : 0;
-        entries.Add(info);
+        pathStarts.push_back(texts.size());
+        texts.insert(texts.end(), prefix.Text(), prefix.Text() + prefixLength);
+        texts.insert(texts.end(), found.name.begin(), found.name.end());
+        texts.push_back('\0');
+        SFILEINFO& info = entries.emplace_back();
+        info.date.first = found.year;
+        info.date.second = found.month;
+        info.date.third = found.day;
+        info.date.isDate = true;
+        info.time.first = found.hour;
+        info.time.second = found.minute;
+        info.time.third = found.second;
+        info.isFolder = (found.attributes & platform::AttrDirectory) ? 1 : 0;
+        info.size = found.sizeLow;
+        info.isReadOnly = (found.attributes & platform::AttrReadOnly) ? 1 : 0;
+        info.isLink = found.isLink ? 1 : 0;
     } while (platform::FolderFindNext(handle, found));
     platform::FolderFindClose(handle);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].path.text = texts.data() + pathStarts[i];
+        entries[i].name.text = entries[i].path.text + prefixLength;
+    }
     return true;
 }

@@ -238,7 +238,7 @@ bool Planner::Walk(const std::string& source, const std::string& target, bool ta
         if (entry.isLink) {
             FString message;
             message.Format("エラー:リンクはコピーしません(%s)", entry.path.Text());
-            Refuse("CopyFiles", Text(entry.path), Text(message));
+            Refuse("CopyFiles", entry.path.Text(), Text(message));
             continue;
         }
         if (!entry.isFolder) {
