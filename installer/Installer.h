@@ -8,6 +8,7 @@
 #include "foundation/FJob.h"
 #include "foundation/FListTemp.h"
 #include "foundation/FString.h"
+#include "foundation/FTextList.h"
 #include "foundation/FUserInterface.h"
 
 class CInstDirCopy;
@@ -126,7 +127,8 @@ public:
     FIniFile* Script = nullptr;
     FString ScriptPath;  // where Script was loaded from
     CInstDirCopy* ActiveCopier = nullptr;
-    FListTemp<FString> RecordEntries;
+    // The record's pairs, name then value, in the order the job made them.
+    FTextList RecordEntries;
     FListTemp<FString> SharedFiles;
     FListTemp<FString> ControlFiles;
     // The bytes of the package's files the copy wrote (or will write at the restart).

@@ -246,8 +246,8 @@ void CInstaller::RecordWriteFailed()
 
 void CInstaller::AddRecordEntry(const char* name, const char* value)
 {
-    RecordEntries.Add(new FString(name));
-    RecordEntries.Add(new FString(value));
+    RecordEntries.Add(name);
+    RecordEntries.Add(value);
     AppendToJournal(name, value);
 }
 
@@ -274,8 +274,8 @@ void CInstaller::ListAhead(const char* name, const std::vector<std::string>& val
 
 void CInstaller::CollectRecordEntry(const char* name, const char* value)
 {
-    RecordEntries.Add(new FString(name));
-    RecordEntries.Add(new FString(value));
+    RecordEntries.Add(name);
+    RecordEntries.Add(value);
 }
 
 void CInstaller::AddReplacedFile(const char* path)
