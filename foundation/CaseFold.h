@@ -13,3 +13,28 @@ inline std::string FoldedText(const char* text)
             c = static_cast<char>(c - 'a' + 'A');
     return folded;
 }
+
+// FoldedText into a text kept by the caller, whose block then serves the next
+// text as well.
+inline void FoldInto(const char* text, std::string& folded)
+{
+    folded.assign(text != nullptr ? text : "");
+    for (char& c : folded)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+}
+
+// The order of the folded forms of a and b, as strcmp gives it, without
+// making them.
+inline int CompareFolded(const char* a, const char* b)
+{
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x >= 'a' && x <= 'z')
+            x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y || x == '\0')
+            return x < y ? -1 : x > y ? 1 : 0;
+    }
+}

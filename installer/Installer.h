@@ -69,8 +69,10 @@ public:
     // Lists in the running record what the job is about to make, before it is
     // made; the pair itself is collected once it was made.
     void ListAhead(const char* name, const char* value);
-    // ListAhead for several values of one name, written out together.
-    void ListAhead(const char* name, const std::vector<std::string>& values);
+    // ListAhead for several values of one name, written out together: first,
+    // then folder (with its backslash) joined with each of names.
+    void ListAhead(const char* name, const char* first, const std::string& folder,
+                   const std::vector<const char*>& names);
     // Collects a pair that ListAhead already listed in the running record.
     void CollectRecordEntry(const char* name, const char* value);
     // A file the copy replaced: an installation that fails keeps it, as its
@@ -155,7 +157,8 @@ private:
     // journal lists them.
     std::string FolderNotePath() const;
     static void AppendJournalLine(std::string& text, const char* name, const char* value);
-    bool BufferJournalLine(const char* name, const char* value);
+    // The line of name and the value folder followed by leaf.
+    bool BufferJournalLine(const char* name, const char* value, const char* leaf = "");
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

@@ -218,10 +218,9 @@ void CInstaller::AppendJournalLine(std::string& text, const char* name, const ch
 }
 
 // Into the stream's buffer only; the caller writes it out.
-bool CInstaller::BufferJournalLine(const char* name, const char* value)
+bool CInstaller::BufferJournalLine(const char* name, const char* value, const char* leaf)
 {
-    journalLine.clear();
-    AppendJournalLine(journalLine, name, value);
+    journalLine.assign(name).append("=\"").append(value).append(leaf).append("\"\r\n");
     const int length = static_cast<int>(journalLine.size());
     return journal->Write(journalLine.data(), length) == length;
 }
@@ -258,12 +257,17 @@ void CInstaller::ListAhead(const char* name, const char* value)
 
 // Line by line into the stream's buffer, then out at once: every line is on
 // the disk before the job goes on, as with a write per line.
-void CInstaller::ListAhead(const char* name, const std::vector<std::string>& values)
+void CInstaller::ListAhead(const char* name, const char* first, const std::string& folder,
+                           const std::vector<const char*>& names)
 {
     if (journal == nullptr || recordFailed)
         return;
-    for (const std::string& value : values) {
-        if (!BufferJournalLine(name, value.c_str())) {
+    if (!BufferJournalLine(name, first)) {
+        RecordWriteFailed();
+        return;
+    }
+    for (const char* leaf : names) {
+        if (!BufferJournalLine(name, folder.c_str(), leaf)) {
             RecordWriteFailed();
             return;
         }

@@ -1,5 +1,6 @@
 #include "installer/Instdircopy.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "foundation/CaseFold.h"
@@ -75,6 +76,8 @@ int CInstDirCopy::BeginCopy(const char*, const char*)
 {
     Messages.Clear();
     sharedDllsLooked = false;
+    aheadListing = nullptr;
+    aheadPlaces.clear();
     return 1;
 }
 
@@ -140,9 +143,18 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
     // A file the copy will create is listed before it is, so a job stopped
     // in the middle of the copy still removes it.
     listedAhead = !TargetNameTaken(destination);
-    if (listedAhead && listedTogether.erase(FoldedText(destination)) == 0)
+    if (listedAhead && !TakeListedTogether())
         ListFolderAhead(destination);
     return 1;
+}
+
+bool CInstDirCopy::TakeListedTogether()
+{
+    if (CopyingListing() != aheadListing || aheadNext >= aheadPlaces.size() ||
+        aheadPlaces[aheadNext] != CopyingIndex())
+        return false;
+    ++aheadNext;
+    return true;
 }
 
 // A source that is the installation folder itself holds the job's own
@@ -164,28 +176,54 @@ bool CInstDirCopy::TargetUsable(const char* destination) const
 // taken is taken back (FOUND), as for a single line.
 void CInstDirCopy::ListFolderAhead(const char* destination)
 {
-    listedTogether.clear();
-    std::vector<std::string> paths{destination};
     const FFileList* listing = CopyingListing();
+    aheadListing = listing;
+    aheadPlaces.clear();
+    aheadNext = 0;
+    aheadNames.clear();
     const char* slash = std::strrchr(destination, '\\');
     if (listing != nullptr && slash != nullptr) {
-        std::string target(destination, static_cast<size_t>(slash - destination) + 1);
-        const std::size_t folderLength = target.size();
+        aheadTarget.assign(destination, static_cast<size_t>(slash - destination) + 1);
+        const std::size_t folderLength = aheadTarget.size();
         for (int i = CopyingIndex() + 1; i < listing->Count(); ++i) {
             const SFILEINFO* entry = listing->GetAt(i);
             if (entry->isFolder)
                 break;  // its files come before the ones after it
             if (entry->isLink)
                 continue;
-            target.resize(folderLength);
-            target.append(entry->name.Text());
-            if (!TargetUsable(target.c_str()) || TargetNameTaken(target.c_str()))
+            aheadTarget.resize(folderLength);
+            aheadTarget.append(entry->name.Text());
+            if (!TargetUsable(aheadTarget.c_str()) || TargetNameTaken(aheadTarget.c_str()))
                 continue;
-            paths.push_back(target);
-            listedTogether.insert(FoldedText(target.c_str()));
+            aheadPlaces.push_back(i);
+            aheadNames.push_back(entry->name.Text());
         }
+        aheadTarget.resize(folderLength);
+        EndBatchAtRepeatedName();
     }
-    Job->ListAhead("FILE", paths);
+    Job->ListAhead("FILE", destination, aheadTarget, aheadNames);
+}
+
+// A later file whose name folds like an earlier one of the batch was listed
+// under a name the batch holds already: it is listed again, with the files
+// after it, when its copy comes. The batch's names are sorted by their
+// folded forms, so names alike lie side by side.
+void CInstDirCopy::EndBatchAtRepeatedName()
+{
+    aheadOrder.resize(aheadNames.size());
+    for (std::size_t i = 0; i < aheadOrder.size(); ++i)
+        aheadOrder[i] = static_cast<int>(i);
+    std::sort(aheadOrder.begin(), aheadOrder.end(), [this](int a, int b) {
+        const int order = CompareFolded(aheadNames[static_cast<size_t>(a)], aheadNames[static_cast<size_t>(b)]);
+        return order != 0 ? order < 0 : a < b;
+    });
+    std::size_t end = aheadPlaces.size();
+    for (std::size_t i = 1; i < aheadOrder.size(); ++i) {
+        const auto later = static_cast<size_t>(aheadOrder[i]);
+        if (CompareFolded(aheadNames[static_cast<size_t>(aheadOrder[i - 1])], aheadNames[later]) == 0 && later < end)
+            end = later;
+    }
+    aheadPlaces.resize(end);
 }
 
 bool CInstDirCopy::TargetNameTaken(const char* destination)
@@ -205,7 +243,10 @@ bool CInstDirCopy::TargetNameTaken(const char* destination)
         }
         lastTaken = &listed.first->second;
     }
-    return lastTaken->count(FoldedText(slash + 1)) > 0;
+    if (lastTaken->empty())
+        return false;  // a folder the copy makes, or one found empty
+    FoldInto(slash + 1, foldedName);
+    return lastTaken->count(foldedName) > 0;
 }
 
 // The copy found the target's name taken: a file there is replaced only as

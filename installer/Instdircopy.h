@@ -73,21 +73,37 @@ private:
     bool IsRecordPath(const char* destination) const;
     // Lists ahead, in one write, the file about to be copied and the files
     // after it in its folder's listing up to the next folder that the copy
-    // will create there; their names are kept in listedTogether.
+    // will create there; their places are kept in aheadPlaces.
     void ListFolderAhead(const char* destination);
+    // Whether the file being copied was listed ahead with an earlier one (and
+    // takes its place off the batch).
+    bool TakeListedTogether();
+    // Cuts the batch before its first name that folds like an earlier one.
+    void EndBatchAtRepeatedName();
 
     // Whether the file being copied went through BeforeReplaceFile.
     bool replacing = false;
     // Whether the file being copied was listed in the record before its copy.
     bool listedAhead = false;
-    // Files of the folder being copied that ListFolderAhead listed with an
-    // earlier file (folded target paths), until their copy comes.
-    std::unordered_set<std::string> listedTogether;
+    // The files that ListFolderAhead listed with an earlier file, by their
+    // places in aheadListing, in the walk's order; aheadNext is the next to
+    // come. A batch ends before a name that folds like an earlier one of it,
+    // which is listed again at its own turn.
+    const FFileList* aheadListing = nullptr;
+    std::vector<int> aheadPlaces;
+    std::size_t aheadNext = 0;
+    // The target paths and names ListFolderAhead works on, kept so their
+    // blocks serve every batch.
+    std::string aheadTarget;
+    std::vector<const char*> aheadNames;
+    std::vector<int> aheadOrder;
     // The names each target folder held at its first file (folded), and the
     // folder of the last file looked up.
     std::unordered_map<std::string, std::unordered_set<std::string>> takenNames;
     std::string lastFolder;
     const std::unordered_set<std::string>* lastTaken = nullptr;
+    // The folded name being looked up, kept so its block serves every file.
+    std::string foldedName;
     // The status line of the file being copied.
     std::string statusLine;
     // Both versions of the file being replaced, for the job's log (read only when it has one).
