@@ -14,6 +14,7 @@
 
 #include "platform/Shell.h"
 #include "platform/posix/paths/FolderIndex.h"
+#include "platform/posix/paths/Inotify.h"
 #include "platform/posix/base/Prefix.h"
 #include "platform/posix/machine/Settings.h"
 
@@ -95,25 +96,20 @@ bool IsFolder(const std::string& host)
 // Without inotify, a stat of each deepest folder at its host path tells.
 class LayoutWatch {
 public:
-    ~LayoutWatch() { Forget(); }
-
     // True when the layout of key (prefix and user) was found whole and none
     // of its folders went since.
     bool StillWhole(const std::string& key)
     {
         if (key != keptFor)
             return false;
-        if (fd < 0)
+        if (!watched)
             return std::all_of(deepest.begin(), deepest.end(), IsFolder);
-        alignas(inotify_event) char events[4096];
-        ssize_t got;
-        do
-            got = read(fd, events, sizeof events);
-        while (got < 0 && errno == EINTR);
-        if (got < 0 && errno == EAGAIN)
-            return true;
-        Forget();  // a folder went (or the watch broke): the caller walks again
-        return false;
+        bool went = false;
+        if (!client.Take([&went](const inotify_event&) { went = true; }) || went) {
+            Forget();  // a folder went (or the watch broke): the caller walks again
+            return false;
+        }
+        return true;
     }
 
     // The layout of key is whole: its deepest folders (host paths) and drive.
@@ -122,17 +118,21 @@ public:
         Forget();
         keptFor = key;
         deepest = folders;
-        std::set<std::string> watched = {drive};
+        std::set<std::string> folderSet = {drive};
         for (const std::string& folder : folders)
             for (std::string at = folder; at.size() > drive.size(); at.erase(at.rfind('/')))
-                watched.insert(at);
-        fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        for (const std::string& folder : watched) {
-            if (fd >= 0 && inotify_add_watch(fd, folder.c_str(), IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR) < 0) {
-                close(fd);
-                fd = -1;
+                folderSet.insert(at);
+        watched = true;
+        for (const std::string& folder : folderSet) {
+            const int watch = client.Watch(folder, IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+            if (watch < 0) {
+                watched = false;  // without inotify, each look stats the deepest folders
+                break;
             }
+            watches.push_back(watch);
         }
+        if (!watched)
+            Release();
         // What went between the walk and the watch is seen now.
         if (!std::all_of(deepest.begin(), deepest.end(), IsFolder))
             Forget();
@@ -140,16 +140,24 @@ public:
 
     void Forget()
     {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
+        Release();
+        watched = false;
         keptFor.clear();
     }
 
 private:
+    void Release()
+    {
+        for (int watch : watches)
+            client.Release(watch);
+        watches.clear();
+    }
+
+    InotifyClient client;
+    std::vector<int> watches;
+    bool watched = false;  // the folders are watched (else each look stats them)
     std::string keptFor;
     std::vector<std::string> deepest;
-    int fd = -1;
 };
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/posix/paths/Inotify.h"
+
 // Tells without a stat that nothing was made, moved in or removed in one host
 // folder since the last look (and, when asked for, that none of its files was
-// written), through inotify. Used where the machine would otherwise look at
-// its own files on every operation.
+// written), through the process's inotify instance (Inotify.h). Used where the
+// machine would otherwise look at its own files on every operation.
 namespace platform::posix {
 
 class FolderWatch {
@@ -25,7 +27,7 @@ private:
     void Forget();
 
     bool writes;
-    int fd = -1;
+    InotifyClient client;
     int watch = -1;
     std::string watched;
 };

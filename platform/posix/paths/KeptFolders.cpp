@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -11,21 +10,17 @@
 #include <cerrno>
 #include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "platform/posix/base/CallScope.h"
 #include "platform/posix/paths/HostPath.h"
+#include "platform/posix/paths/Inotify.h"
 
 namespace platform::posix {
 namespace {
 
 constexpr size_t kKept = 8;
-// Watches of folders no longer kept are left in place (removing one waits for
-// the kernel's readers, some tens of microseconds each); past this many the
-// whole instance is made anew instead, which removes them all at once.
-constexpr size_t kLeftWatches = 512;
 constexpr uint32_t kChanges = IN_CREATE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE | IN_DELETE_SELF | IN_MOVE_SELF |
                               IN_ONLYDIR | IN_EXCL_UNLINK;
 
@@ -74,8 +69,6 @@ public:
     {
         for (Kept& kept : folders)
             close(kept.fd);
-        if (notify >= 0)
-            close(notify);
     }
 
     bool Use(std::string_view folder, bool keep)
@@ -123,14 +116,9 @@ public:
         return nullptr;
     }
 
-    // One more folder watched on this thread's instance (KeptFolderUnchanged).
+    // One more folder watched beside the kept ones (KeptFolderUnchanged).
     bool Unchanged(const std::string& folder)
     {
-        if (notify < 0) {
-            notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            if (notify < 0)
-                return false;  // no inotify here: the caller always looks
-        }
         TakeInChanges();
         if (other.watch >= 0 && other.folder == folder && !other.changed)
             return true;
@@ -139,10 +127,9 @@ public:
             other.watch = -1;
             Unwatch(old);
         }
-        // The kept folders' mask, so a watch shared with one of them keeps it.
-        // Armed before the caller looks, so nothing falls between the two.
-        other.watch = inotify_add_watch(notify, folder.c_str(), kChanges);
-        left.erase(other.watch);
+        // Armed before the caller looks, so nothing falls between the two;
+        // without inotify the caller always looks.
+        other.watch = client.Watch(folder, kChanges);
         other.folder = other.watch >= 0 ? folder : std::string();
         other.changed = false;
         return false;
@@ -152,19 +139,12 @@ private:
     Kept* Adopt(std::string_view name)
     {
         const std::string folder(name);
-        if (left.size() > kLeftWatches)
-            Renew();
-        if (notify < 0) {
-            notify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-            if (notify < 0)
-                return nullptr;  // no inotify here: the caller looks itself
-        }
         // Watched before it is listed (when its names are first asked for),
-        // so no change falls between the two.
-        int watch = inotify_add_watch(notify, folder.c_str(), kChanges);
+        // so no change falls between the two. Without inotify the caller
+        // looks itself.
+        int watch = client.Watch(folder, kChanges);
         if (watch < 0)
             return nullptr;
-        left.erase(watch);
         // The same folder under another name shares the watch: one keeps it.
         for (size_t i = 0; i < folders.size(); ++i)
             if (folders[i].watch == watch)
@@ -198,10 +178,7 @@ private:
             Unwatch(watch);
     }
 
-    // Leaves a watch no kept folder and no other watched folder shares: its
-    // events are read and pass by. Once too many are left, the next adoption
-    // makes the instance anew (Renew), which takes them all away at once; the
-    // kept folders go, and the other watched folder counts as changed.
+    // Lets a watch go that no kept folder and no other watched folder shares.
     void Unwatch(int watch)
     {
         if (watch == other.watch)
@@ -209,17 +186,15 @@ private:
         for (const Kept& kept : folders)
             if (kept.watch == watch)
                 return;
-        left.insert(watch);
+        client.Release(watch);
     }
 
-    void Renew()
+    // The watches are gone (Inotify.h): what they told is known no longer.
+    void Lost()
     {
         for (Kept& kept : folders)
             close(kept.fd);
         folders.clear();
-        left.clear();
-        close(notify);
-        notify = -1;
         other.watch = -1;
         other.folder.clear();
         other.changed = true;
@@ -251,52 +226,30 @@ private:
             }
     }
 
-    // Reads what the host queued; one read when it all fits, and once in a
-    // primitive's call (base/CallScope.h).
+    // Takes in what the host queued, once in a primitive's call
+    // (base/CallScope.h).
     void TakeInChanges()
     {
-        if (notify < 0 || (folders.empty() && other.watch < 0))
+        if (folders.empty() && other.watch < 0)
             return;
         const std::uint64_t call = CurrentCall();
         if (call != 0 && call == takenIn)
             return;
         takenIn = call;
-        alignas(inotify_event) char buffer[16 * 1024];
-        for (;;) {
-            ssize_t got = read(notify, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return;
-            for (ssize_t at = 0; at < got;) {
-                const inotify_event* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                Apply(*event);
-            }
-            // A read that left room for another event took all there was.
-            if (static_cast<size_t>(got) + sizeof(inotify_event) + NAME_MAX + 1 <= sizeof buffer)
-                return;
-        }
+        if (!client.Take([this](const inotify_event& event) { Apply(event); }))
+            Lost();
     }
 
     void Apply(const inotify_event& event)
     {
-        if (event.mask & IN_Q_OVERFLOW) {
-            other.changed = true;
-            while (!folders.empty())
-                Drop(folders.size() - 1, true);
-            return;
-        }
         if (event.wd == other.watch) {
             other.changed = true;
             if (event.mask & IN_IGNORED)
                 other.watch = -1;  // the kernel has dropped the watch itself
         }
         if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) {
-            if (event.mask & IN_IGNORED) {
-                left.erase(event.wd);
+            if (event.mask & IN_IGNORED)
                 DropWatch(event.wd);
-            }
             else
                 for (size_t i = 0; i < folders.size(); ++i)
                     if (folders[i].watch == event.wd) {
@@ -331,14 +284,13 @@ private:
         bool changed = true;
     };
 
-    int notify = -1;
+    InotifyClient client;
     Watched other;  // the folder of KeptFolderUnchanged
     std::uint64_t uses = 0;
     size_t last = 0;    // index of the folder Find gave last
     size_t before = 0;  // and of the one it gave before that
     std::uint64_t takenIn = 0;  // the call whose changes were taken in last
     std::vector<Kept> folders;
-    std::unordered_set<int> left;  // watches of folders no longer kept
 };
 
 thread_local ThreadKept threadKept;
