@@ -67,6 +67,7 @@ int OpenExistingTarget(const std::string& host, const struct stat& source)
 
 bool FolderCreate(const char* path)
 {
+    CallScope oneLook;
     WinPath win;
     if (!ParseWinPath(path, win))
         return Failed("FolderCreate", path, WindowsError::InvalidName);
@@ -121,11 +122,13 @@ bool FolderRemove(const char* path)
 
 bool CurrentFolderGet(std::string& path)
 {
+    CallScope oneLook;
     return FormatWinPath(CurrentDir(), path);
 }
 
 bool CurrentFolderSet(const char* path)
 {
+    CallScope oneLook;
     WinPath win;
     if (!ParseWinPath(path, win))
         return Failed("CurrentFolderSet", path, WindowsError::InvalidName);
@@ -197,6 +200,7 @@ bool FileCopy(const char* from, const char* to, ExistingTarget existing)
 
 uint32_t FileAttributesGet(const char* path)
 {
+    CallScope oneLook;
     std::string host;
     HostLookup lookup;
     if (!ToHostPath(path, host, &lookup)) {

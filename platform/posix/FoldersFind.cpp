@@ -12,6 +12,7 @@
 
 #include "platform/LastError.h"
 #include "platform/posix/files/Attributes.h"
+#include "platform/posix/base/CallScope.h"
 #include "platform/posix/base/Encoding.h"
 #include "platform/posix/base/Failure.h"
 #include "platform/posix/paths/HostPath.h"
@@ -197,6 +198,7 @@ bool FindMatching(const char* given, const WinPath& folder, const std::string& p
 
 FindHandle* FolderFindFirst(const char* pattern, FindEntry& entry)
 {
+    CallScope oneLook;
     std::string utf8;
     if (pattern == nullptr || *pattern == '\0') {
         Failed("FolderFindFirst", pattern, WindowsError::PathNotFound);

@@ -22,18 +22,20 @@ public:
 
     bool Ready() const { return cd != reinterpret_cast<iconv_t>(-1); }
 
-    bool Run(const std::string& in, std::string& out)
+    // Converts into out, which is empty on failure.
+    bool Run(std::string_view in, std::string& out)
     {
         iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-        std::string result(in.size() * 3 + 4, '\0');
+        out.resize(in.size() * 3 + 4);
         char* src = const_cast<char*>(in.data());
         size_t srcLeft = in.size();
-        char* dst = result.data();
-        size_t dstLeft = result.size();
-        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0)
+        char* dst = out.data();
+        size_t dstLeft = out.size();
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) || srcLeft != 0) {
+            out.clear();
             return false;
-        result.resize(result.size() - dstLeft);
-        out = std::move(result);
+        }
+        out.resize(out.size() - dstLeft);
         return true;
     }
 
@@ -41,7 +43,7 @@ private:
     iconv_t cd;
 };
 
-bool IsAscii(const std::string& text)
+bool IsAscii(std::string_view text)
 {
     for (unsigned char c : text)
         if (c >= 0x80)
@@ -49,33 +51,33 @@ bool IsAscii(const std::string& text)
     return true;
 }
 
-bool Convert(Converter& converter, const std::string& in, std::string& out)
+bool Convert(Converter& converter, std::string_view in, std::string& out)
 {
-    out.clear();
     if (IsAscii(in)) {  // both encodings agree on ASCII (0x5C stays a backslash)
-        out = in;
+        out.assign(in);
         return true;
     }
+    out.clear();
     return converter.Ready() && converter.Run(in, out);
 }
 
 // The host's CP932 table maps the yen sign and the overline onto the ASCII
 // backslash and tilde, which do not map back: a file named "..¥x" would read
 // as "..\x". Windows' own conversion without best fit refuses them.
-bool HasOneWayCharacter(const std::string& utf8)
+bool HasOneWayCharacter(std::string_view utf8)
 {
     return utf8.find("\xC2\xA5") != std::string::npos || utf8.find("\xE2\x80\xBE") != std::string::npos;
 }
 
 }  // namespace
 
-bool Cp932ToUtf8(const std::string& cp932, std::string& utf8)
+bool Cp932ToUtf8(std::string_view cp932, std::string& utf8)
 {
     thread_local Converter toUtf8("UTF-8", "CP932");
     return Convert(toUtf8, cp932, utf8);
 }
 
-bool Utf8ToCp932(const std::string& utf8, std::string& cp932)
+bool Utf8ToCp932(std::string_view utf8, std::string& cp932)
 {
     thread_local Converter toCp932("CP932", "UTF-8");
     if (!IsAscii(utf8) && HasOneWayCharacter(utf8)) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -82,8 +83,9 @@ bool ScanComponents(std::string_view text, bool checked, Add add, Drop drop)
 }
 
 // Adds the components of a UTF-8 relative path to parts.
-bool AddComponents(const std::string& rest, std::vector<std::string>& parts)
+bool AddComponents(std::string_view rest, std::vector<std::string>& parts)
 {
+    parts.reserve(parts.size() + static_cast<size_t>(std::count_if(rest.begin(), rest.end(), IsSeparator)) + 1);
     return ScanComponents(
         rest, false, [&parts](std::string_view part) { parts.emplace_back(part); },
         [&parts] {
@@ -121,10 +123,11 @@ std::string FoldCase(const std::string& name)
 
 void FoldCaseInto(std::string_view name, std::string& folded)
 {
-    folded.assign(name);
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    folded.resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        folded[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
 }
 
 bool ParseWinPath(const char* path, WinPath& out)
@@ -137,7 +140,7 @@ bool ParseWinPath(const char* path, WinPath& out)
     if (utf8.size() >= 2 && IsSeparator(utf8[0]) && IsSeparator(utf8[1]))
         return false;  // no network on this machine
     WinPath result;
-    std::string rest;
+    std::string_view rest = utf8;
     if (utf8.size() >= 2 && utf8[1] == ':') {
         char drive = utf8[0];
         if (drive >= 'a' && drive <= 'z')
@@ -150,13 +153,11 @@ bool ParseWinPath(const char* path, WinPath& out)
             if (here.drive == drive)
                 result = std::move(here);  // "C:name" is relative to the current folder of C:
         }
-        rest = utf8.substr(2);
+        rest.remove_prefix(2);
     } else if (IsSeparator(utf8[0])) {
         result.drive = CurrentDir().drive;
-        rest = utf8;
     } else {
         result = CurrentDir();
-        rest = utf8;
     }
     if (!AddComponents(rest, result.parts))
         return false;
@@ -350,7 +351,13 @@ std::string ToHostPath(const WinPath& path, HostLookup* lookup)
         std::string root = DriveRoot(path.drive);
         return root.empty() ? "/" : root;
     }
-    std::string whole = DriveRoot(path.drive);
+    const std::string& root = DriveRoot(path.drive);
+    size_t length = root.size();
+    for (const std::string& part : path.parts)
+        length += 1 + part.size();
+    std::string whole;
+    whole.reserve(length);
+    whole.append(root);
     size_t nameAt = 0;
     for (size_t i = 0; i < path.parts.size(); ++i) {
         whole += '/';
