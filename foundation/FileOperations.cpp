@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/ParsedPath.h"
 
@@ -84,9 +85,11 @@ bool DirExists(const char* path)
         uint32_t attributes = path == nullptr ? platform::AttrInvalid : platform::FileAttributesGet(path);
         return attributes != platform::AttrInvalid && (attributes & platform::AttrDirectory) != 0;
     }
-    bool exists = SetCurrentDir(path);
+    // A folder that cannot be made current leaves the current one as it was.
+    if (!SetCurrentDir(path))
+        return false;
     SetCurrentDir(remembered.Text());
-    return exists;
+    return true;
 }
 
 namespace {
@@ -121,13 +124,39 @@ bool CreatePath(const char* path)
     const ParsedPath parsed(path);
     if (parsed.GetKind() == ParsedPath::Kind::DriveRelative || parsed.GetKind() == ParsedPath::Kind::Device)
         return false;
+    const std::vector<ParsedPath::Component>& components = parsed.Components();
     // Without a drive or network root, from the root of the current drive.
     std::string prefix(path, CreateRootLength(parsed, path));
-    for (const ParsedPath::Component& component : parsed.Components()) {
+    // A full path written plainly is tried whole first: a folder whose parent
+    // is there (a walk making its folders one below the other) then takes one
+    // call, and one that is there two.
+    bool wholeTried = false;
+    std::uint32_t wholeWhy = 0;
+    if (parsed.IsFull() && parsed.Resolves() && !parsed.HasDoubledSeparator() && !components.empty()) {
+        std::string whole = prefix;
+        for (const ParsedPath::Component& component : components)
+            whole.append("\\").append(component.written);
+        if (platform::FolderCreate(whole.c_str()))
+            return true;
+        wholeWhy = platform::LastError();
+        if (DirExists(whole.c_str()))
+            return true;
+        wholeTried = true;
+    }
+    bool madeAbove = false;
+    for (std::size_t i = 0; i < components.size(); ++i) {
         prefix += '\\';
-        prefix += component.written;
-        if (platform::FolderCreate(prefix.c_str()))
+        prefix += components[i].written;
+        // With every folder above there before, the last one fails as the
+        // whole path did.
+        if (wholeTried && !madeAbove && i + 1 == components.size()) {
+            platform::LastErrorSet(wholeWhy);
+            return false;
+        }
+        if (platform::FolderCreate(prefix.c_str())) {
+            madeAbove = true;
             continue;
+        }
         const std::uint32_t why = platform::LastError();  // kept for the caller's message
         if (!DirExists(prefix.c_str())) {
             platform::LastErrorSet(why);
