@@ -41,6 +41,12 @@ void Fields(char (&buffer)[40], int a, int aWidth, char separator, int b, int c)
     *at = '\0';
 }
 
+// "." or "..", which the search reports for every folder but a root.
+bool IsDotEntry(const std::string& name)
+{
+    return (name.size() == 1 && name[0] == '.') || (name.size() == 2 && name[0] == '.' && name[1] == '.');
+}
+
 }  // namespace
 
 const char* ListedStamp::Text() const
@@ -71,7 +77,7 @@ bool FFileList::List(const char* folder, const char* pattern)
     // grows, so the texts are pointed at once it is whole.
     std::vector<std::size_t> pathStarts;
     do {
-        if (found.name == "." || found.name == "..")
+        if (IsDotEntry(found.name))
             continue;
         pathStarts.push_back(texts.size());
         texts.insert(texts.end(), prefix.Text(), prefix.Text() + prefixLength);

@@ -210,6 +210,13 @@ void CInstDirCopy::ListFolderAhead(const char* destination)
 // folded forms, so names alike lie side by side.
 void CInstDirCopy::EndBatchAtRepeatedName()
 {
+    // Names that each fold greater than the one before (the order the system
+    // lists a folder in) are all different: no sort is needed.
+    bool ascending = true;
+    for (std::size_t i = 1; i < aheadNames.size() && ascending; ++i)
+        ascending = CompareFolded(aheadNames[i - 1], aheadNames[i]) < 0;
+    if (ascending)
+        return;
     aheadOrder.resize(aheadNames.size());
     for (std::size_t i = 0; i < aheadOrder.size(); ++i)
         aheadOrder[i] = static_cast<int>(i);
