@@ -69,11 +69,10 @@ bool Matches(const std::string& name, const std::string& pattern)
 
 // The CP932 form of a host name; a character without one becomes '?', as the
 // ANSI search functions report it.
-std::string NameForProgram(const std::string& utf8)
+void NameForProgram(const std::string& utf8, std::string& cp932)
 {
-    std::string cp932;
     if (Utf8ToCp932(utf8, cp932))
-        return cp932;
+        return;
     cp932.clear();
     for (size_t at = 0; at < utf8.size();) {
         size_t length = std::min(SequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
@@ -81,7 +80,6 @@ std::string NameForProgram(const std::string& utf8)
         cp932 += Utf8ToCp932(utf8.substr(at, length), one) ? one : "?";
         at += length;
     }
-    return cp932;
 }
 
 // The date and time of a count of seconds since 1970 in coordinated universal
@@ -114,7 +112,7 @@ FindEntry MakeEntry(const std::string& name, const struct stat& st, const FileRe
                     bool isLink = false)
 {
     FindEntry entry;
-    entry.name = NameForProgram(name);
+    NameForProgram(name, entry.name);
     entry.attributes = WindowsAttributes(S_ISDIR(st.st_mode), record, isLink);
     entry.isLink = isLink;
     SetTimeFields(st.st_mtim.tv_sec, entry);

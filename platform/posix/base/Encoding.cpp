@@ -79,11 +79,15 @@ bool Cp932ToUtf8(std::string_view cp932, std::string& utf8)
 
 bool Utf8ToCp932(std::string_view utf8, std::string& cp932)
 {
-    thread_local Converter toCp932("CP932", "UTF-8");
-    if (!IsAscii(utf8) && HasOneWayCharacter(utf8)) {
+    if (IsAscii(utf8)) {  // the same bytes in both
+        cp932.assign(utf8);
+        return true;
+    }
+    if (HasOneWayCharacter(utf8)) {
         cp932.clear();
         return false;
     }
+    thread_local Converter toCp932("CP932", "UTF-8");
     return Convert(toCp932, utf8, cp932);
 }
 
