@@ -31,7 +31,9 @@ public:
         LogFormat(Log, "message: %s", text);
     }
 
-    FString StatusText;
+    // Grown in large steps: the copy sets a line of another length for each
+    // file, which then fits the block the earlier lines used.
+    FString StatusText{nullptr, 512};
     FCriticalSection StatusLock;
     FListTemp<FString> Messages;
     // The run's log (null without one): the job writes each decision to it.
