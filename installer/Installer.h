@@ -156,9 +156,9 @@ private:
     // The note of the folders the job is about to make, kept until its
     // journal lists them.
     std::string FolderNotePath() const;
-    static void AppendJournalLine(std::string& text, const char* name, const char* value);
-    // The line of name and the value folder followed by leaf.
-    bool BufferJournalLine(const char* name, const char* value, const char* leaf = "");
+    // The line of name and the value, with leaf after it.
+    static void AppendJournalLine(std::string& text, const char* name, const char* value, const char* leaf = "");
+    bool BufferJournalLine(const char* name, const char* value);
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

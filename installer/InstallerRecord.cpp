@@ -212,15 +212,16 @@ std::string CInstaller::FolderNotePath() const
 }
 
 // Always quoted: the store then reads any value back as it was.
-void CInstaller::AppendJournalLine(std::string& text, const char* name, const char* value)
+void CInstaller::AppendJournalLine(std::string& text, const char* name, const char* value, const char* leaf)
 {
-    text.append(name).append("=\"").append(value).append("\"\r\n");
+    text.append(name).append("=\"").append(value).append(leaf).append("\"\r\n");
 }
 
 // Into the stream's buffer only; the caller writes it out.
-bool CInstaller::BufferJournalLine(const char* name, const char* value, const char* leaf)
+bool CInstaller::BufferJournalLine(const char* name, const char* value)
 {
-    journalLine.assign(name).append("=\"").append(value).append(leaf).append("\"\r\n");
+    journalLine.clear();
+    AppendJournalLine(journalLine, name, value);
     const int length = static_cast<int>(journalLine.size());
     return journal->Write(journalLine.data(), length) == length;
 }
@@ -255,24 +256,19 @@ void CInstaller::ListAhead(const char* name, const char* value)
     AppendToJournal(name, value);
 }
 
-// Line by line into the stream's buffer, then out at once: every line is on
-// the disk before the job goes on, as with a write per line.
+// All the lines into the stream's buffer in one write, then out at once:
+// every line is on the disk before the job goes on, as with a write per line.
 void CInstaller::ListAhead(const char* name, const char* first, const std::string& folder,
                            const std::vector<const char*>& names)
 {
     if (journal == nullptr || recordFailed)
         return;
-    if (!BufferJournalLine(name, first)) {
-        RecordWriteFailed();
-        return;
-    }
-    for (const char* leaf : names) {
-        if (!BufferJournalLine(name, folder.c_str(), leaf)) {
-            RecordWriteFailed();
-            return;
-        }
-    }
-    if (!journal->Flush())
+    journalLine.clear();
+    AppendJournalLine(journalLine, name, first);
+    for (const char* leaf : names)
+        AppendJournalLine(journalLine, name, folder.c_str(), leaf);
+    const int length = static_cast<int>(journalLine.size());
+    if (journal->Write(journalLine.data(), length) != length || !journal->Flush())
         RecordWriteFailed();
 }
 
