@@ -141,10 +141,15 @@ int CInstDirCopy::BeforeCopyFile(const char* source, const char* destination)
         return 0;
     }
     // A file the copy will create is listed before it is, so a job stopped
-    // in the middle of the copy still removes it.
-    listedAhead = !TargetNameTaken(destination);
-    if (listedAhead && !TakeListedTogether())
-        ListFolderAhead(destination);
+    // in the middle of the copy still removes it. A file listed with an
+    // earlier one had its name looked up then.
+    if (TakeListedTogether()) {
+        listedAhead = true;
+    } else {
+        listedAhead = !TargetNameTaken(destination);
+        if (listedAhead)
+            ListFolderAhead(destination);
+    }
     return 1;
 }
 
