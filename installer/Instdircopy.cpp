@@ -205,6 +205,12 @@ void CInstDirCopy::ListFolderAhead(const char* destination)
         }
         aheadTarget.resize(folderLength);
         EndBatchAtRepeatedName();
+        // A name whose double-byte character ends in the byte of a backslash
+        // (表, ソ) splits the path inside the name: the paths joined for the
+        // files after it are not theirs, so each is listed again at its turn.
+        const SFILEINFO* first = CopyingEntry();
+        if (first == nullptr || folderLength + std::strlen(first->name.Text()) != std::strlen(destination))
+            aheadPlaces.clear();
     }
     Job->ListAhead("FILE", destination, aheadTarget, aheadNames);
 }
