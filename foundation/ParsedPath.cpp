@@ -51,6 +51,18 @@ void AppendFolded(std::string& key, const std::string& name)
 
 }  // namespace
 
+const char* LastPathSeparator(const char* path)
+{
+    const char* last = nullptr;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(path); *p != '\0'; ++p) {
+        if (IsCp932LeadByte(*p) && IsCp932TrailByte(p[1]))
+            ++p;
+        else if (IsPathSeparator(*p))
+            last = reinterpret_cast<const char*>(p);
+    }
+    return last;
+}
+
 ParsedPath::ParsedPath(const char* path)
 {
     if (path == nullptr || *path == '\0')

@@ -11,6 +11,11 @@ inline constexpr std::size_t kMaxPath = 260;
 inline bool IsPathSeparator(unsigned char c) { return c == '\\' || c == '/'; }
 inline bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+// The last separator of path outside double-byte characters, or null: in
+// "C:\dir\表.txt" the one before 表, not the second byte of 表. For the
+// places that split a path they built into its folder and its name.
+const char* LastPathSeparator(const char* path);
+
 // A Windows path taken apart once, as the system reads it, so that every check
 // of the engine agrees on what a path means.
 //

@@ -9,6 +9,7 @@
 #include "foundation/FFileList.h"
 #include "foundation/FileAttributes.h"
 #include "foundation/FileOperations.h"
+#include "foundation/ParsedPath.h"
 #include "installer/Installer.h"
 #include "foundation/WindowsPath.h"
 #include "installer/InstallerPaths.h"
@@ -186,7 +187,7 @@ void CInstDirCopy::ListFolderAhead(const char* destination)
     aheadPlaces.clear();
     aheadNext = 0;
     aheadNames.clear();
-    const char* slash = std::strrchr(destination, '\\');
+    const char* slash = LastPathSeparator(destination);
     if (listing != nullptr && slash != nullptr) {
         aheadTarget.assign(destination, static_cast<size_t>(slash - destination) + 1);
         const std::size_t folderLength = aheadTarget.size();
@@ -205,9 +206,9 @@ void CInstDirCopy::ListFolderAhead(const char* destination)
         }
         aheadTarget.resize(folderLength);
         EndBatchAtRepeatedName();
-        // A name whose double-byte character ends in the byte of a backslash
-        // (表, ソ) splits the path inside the name: the paths joined for the
-        // files after it are not theirs, so each is listed again at its turn.
+        // The files after this one are joined to the folder its path ends in;
+        // should that path not end in its own name, they are not theirs, and
+        // each is listed again at its turn.
         const SFILEINFO* first = CopyingEntry();
         if (first == nullptr || folderLength + std::strlen(first->name.Text()) != std::strlen(destination))
             aheadPlaces.clear();
@@ -246,7 +247,7 @@ void CInstDirCopy::EndBatchAtRepeatedName()
 
 bool CInstDirCopy::TargetNameTaken(const char* destination)
 {
-    const char* slash = std::strrchr(destination, '\\');
+    const char* slash = LastPathSeparator(destination);
     if (slash == nullptr)
         return true;  // not listed ahead: the copy shows whether the name was free
     if (lastTaken == nullptr || lastFolder.size() != static_cast<size_t>(slash - destination) ||

@@ -81,4 +81,19 @@ TEST(ParsedPath, RootsFoldersBelowAndLength)
     EXPECT_EQ(ParsedPath(japanese.c_str()).Characters(), 131u);
 }
 
+TEST(ParsedPath, LastSeparatorIsNeverTheSecondByteOfACharacter)
+{
+    const struct {
+        const char* path;
+        int at;  // -1: none
+    } cases[] = {
+        {"C:\\dir\\表.txt", 6}, {"C:\\表\\ソ", 5}, {"表", -1}, {"a/b", 1}, {"", -1}, {"name", -1},
+        {"a\\\x95", 1},  // a first byte alone at the end
+    };
+    for (const auto& c : cases) {
+        const char* found = LastPathSeparator(c.path);
+        EXPECT_EQ(found == nullptr ? -1 : static_cast<int>(found - c.path), c.at) << c.path;
+    }
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 // own path: read while the copy asks about a file that is there already, it
 // names every file copied until then. A name whose double-byte character ends
 // in the byte of a backslash (表) comes first in its folder, so the files
-// listed with it are joined to their folder, not to a piece of its name.
+// listed with it are joined to their folder, not to a piece of its name, and
+// no line names a path that is none of the folder's files.
 // Both builds.
 
 #include <gtest/gtest.h>
@@ -46,6 +47,15 @@ TEST(JournalAhead, ListsEveryFileCopiedSoFarByItsOwnPath)
             EXPECT_NE(journal.find("FILE=\"" + (install / name) + "\"\r\n"), std::string::npos) << name << "\n"
                                                                                             << journal;
             ++checked;
+        }
+        // And no line names a path that is none of the folder's files.
+        for (size_t at = journal.find("FILE=\""); at != std::string::npos; at = journal.find("FILE=\"", at + 1)) {
+            const size_t end = journal.find("\"\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string path = journal.substr(at + 6, end - at - 6);
+            const bool known = path == install / "表.txt" || path == install / "雨.txt" || path == install / "駅.txt" ||
+                               path.rfind(install / "_tavrinuninst0644.", 0) == 0;
+            EXPECT_TRUE(known) << path << "\n" << journal;
         }
     };
     const InstallOutcome outcome = job.Run();
