@@ -18,29 +18,6 @@ void Join(FString& target, const char* folder, const char* name)
     target.Append(name);
 }
 
-// "a<separator>b<separator>c" into buffer, a with aWidth digits and b and c
-// with two, as "%0*d" gives them; snprintf for numbers that do not fit.
-// Listings may hold many thousands of entries, so this spares a printf per text.
-void Fields(char (&buffer)[40], int a, int aWidth, char separator, int b, int c)
-{
-    const int limit = aWidth == 4 ? 10000 : 100;
-    if (a < 0 || a >= limit || b < 0 || b > 99 || c < 0 || c > 99) {
-        std::snprintf(buffer, sizeof buffer, aWidth == 4 ? "%04d%c%02d%c%02d" : "%02d%c%02d%c%02d", a, separator, b,
-                      separator, c);
-        return;
-    }
-    char* at = buffer;
-    for (int divisor = limit / 10; divisor > 0; divisor /= 10)
-        *at++ = static_cast<char>('0' + a / divisor % 10);
-    *at++ = separator;
-    *at++ = static_cast<char>('0' + b / 10);
-    *at++ = static_cast<char>('0' + b % 10);
-    *at++ = separator;
-    *at++ = static_cast<char>('0' + c / 10);
-    *at++ = static_cast<char>('0' + c % 10);
-    *at = '\0';
-}
-
 // "." or "..", which the search reports for every folder but a root.
 bool IsDotEntry(const std::string& name)
 {
@@ -51,10 +28,7 @@ bool IsDotEntry(const std::string& name)
 
 const char* ListedStamp::Text() const
 {
-    if (isDate)
-        Fields(text, first, 4, '/', second, third);
-    else
-        Fields(text, first, 2, ':', second, third);
+    std::snprintf(text, sizeof text, isDate ? "%04d/%02d/%02d" : "%02d:%02d:%02d", first, second, third);
     return text;
 }
 
