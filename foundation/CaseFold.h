@@ -5,16 +5,7 @@
 // A text as FString::CompareNoCase compares it: ASCII letters upper-cased,
 // every other byte as it is. Two texts are equal ignoring case exactly when
 // their folded forms are equal, so the folded form can key a hash set.
-inline std::string FoldedText(const char* text)
-{
-    std::string folded = text != nullptr ? text : "";
-    for (char& c : folded)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return folded;
-}
-
-// FoldedText into a text kept by the caller, whose block then serves the next
+// Folded into a text kept by the caller, whose block then serves the next
 // text as well.
 inline void FoldInto(const char* text, std::string& folded)
 {
@@ -24,8 +15,16 @@ inline void FoldInto(const char* text, std::string& folded)
             c = static_cast<char>(c - 'a' + 'A');
 }
 
-// The order of the folded forms of a and b, as strcmp gives it, without
-// making them.
+// The folded form as a text of its own.
+inline std::string FoldedText(const char* text)
+{
+    std::string folded;
+    FoldInto(text, folded);
+    return folded;
+}
+
+// The order of the folded forms of a and b (negative, zero or positive, as
+// strcmp gives it), without making them: FString::CompareNoCase.
 inline int CompareFolded(const char* a, const char* b)
 {
     for (;; ++a, ++b) {
@@ -35,6 +34,6 @@ inline int CompareFolded(const char* a, const char* b)
         if (y >= 'a' && y <= 'z')
             y = static_cast<unsigned char>(y - 'a' + 'A');
         if (x != y || x == '\0')
-            return x < y ? -1 : x > y ? 1 : 0;
+            return x - y;
     }
 }

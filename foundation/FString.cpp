@@ -1,5 +1,7 @@
 #include "foundation/FString.h"
 
+#include "foundation/CaseFold.h"
+
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -42,11 +44,6 @@ int Signed(char b)
 int TextLength(const char* text)
 {
     return static_cast<int>(std::strlen(text));
-}
-
-unsigned char UpperAscii(unsigned char b)
-{
-    return (b >= 'a' && b <= 'z') ? static_cast<unsigned char>(b - 'a' + 'A') : b;
 }
 
 } // namespace
@@ -317,16 +314,7 @@ bool FString::IsEqual(const char* text) const
 
 int FString::CompareNoCase(const char* text) const
 {
-    if (text == nullptr)
-        text = kEmpty;
-    const unsigned char* a = reinterpret_cast<const unsigned char*>(buffer);
-    const unsigned char* b = reinterpret_cast<const unsigned char*>(text);
-    for (;; ++a, ++b) {
-        const int ma = UpperAscii(*a);
-        const int mb = UpperAscii(*b);
-        if (ma != mb || ma == 0)
-            return ma - mb;
-    }
+    return CompareFolded(buffer, text == nullptr ? kEmpty : text);
 }
 
 // Accumulates in unsigned 32-bit arithmetic, so that overflow wraps instead of

@@ -158,7 +158,7 @@ private:
     std::string FolderNotePath() const;
     // The line of name and the value, with leaf after it.
     static void AppendJournalLine(std::string& text, const char* name, const char* value, const char* leaf = "");
-    bool BufferJournalLine(const char* name, const char* value);
+    void WriteJournalLines();
     void AppendToJournal(const char* name, const char* value);
     void RecordWriteFailed();
     void CloseJournal();

@@ -217,21 +217,22 @@ void CInstaller::AppendJournalLine(std::string& text, const char* name, const ch
     text.append(name).append("=\"").append(value).append(leaf).append("\"\r\n");
 }
 
-// Into the stream's buffer only; the caller writes it out.
-bool CInstaller::BufferJournalLine(const char* name, const char* value)
+// The lines built in journalLine, in one write and out at once: every line is
+// on the disk before the job goes on.
+void CInstaller::WriteJournalLines()
 {
-    journalLine.clear();
-    AppendJournalLine(journalLine, name, value);
     const int length = static_cast<int>(journalLine.size());
-    return journal->Write(journalLine.data(), length) == length;
+    if (journal->Write(journalLine.data(), length) != length || !journal->Flush())
+        RecordWriteFailed();
 }
 
 void CInstaller::AppendToJournal(const char* name, const char* value)
 {
     if (journal == nullptr || recordFailed)
         return;
-    if (!BufferJournalLine(name, value) || !journal->Flush())
-        RecordWriteFailed();
+    journalLine.clear();
+    AppendJournalLine(journalLine, name, value);
+    WriteJournalLines();
 }
 
 void CInstaller::RecordWriteFailed()
@@ -256,8 +257,6 @@ void CInstaller::ListAhead(const char* name, const char* value)
     AppendToJournal(name, value);
 }
 
-// All the lines into the stream's buffer in one write, then out at once:
-// every line is on the disk before the job goes on, as with a write per line.
 void CInstaller::ListAhead(const char* name, const char* first, const std::string& folder,
                            const std::vector<const char*>& names)
 {
@@ -267,9 +266,7 @@ void CInstaller::ListAhead(const char* name, const char* first, const std::strin
     AppendJournalLine(journalLine, name, first);
     for (const char* leaf : names)
         AppendJournalLine(journalLine, name, folder.c_str(), leaf);
-    const int length = static_cast<int>(journalLine.size());
-    if (journal->Write(journalLine.data(), length) != length || !journal->Flush())
-        RecordWriteFailed();
+    WriteJournalLines();
 }
 
 void CInstaller::CollectRecordEntry(const char* name, const char* value)

@@ -206,12 +206,6 @@ void CInstDirCopy::ListFolderAhead(const char* destination)
         }
         aheadTarget.resize(folderLength);
         EndBatchAtRepeatedName();
-        // The files after this one are joined to the folder its path ends in;
-        // should that path not end in its own name, they are not theirs, and
-        // each is listed again at its turn.
-        const SFILEINFO* first = CopyingEntry();
-        if (first == nullptr || folderLength + std::strlen(first->name.Text()) != std::strlen(destination))
-            aheadPlaces.clear();
     }
     Job->ListAhead("FILE", destination, aheadTarget, aheadNames);
 }
